@@ -1,0 +1,24 @@
+// The items of the settings screen, as the item editor dispatches them.
+#pragma once
+
+#include <array>
+#include <string_view>
+
+#include "shell/system.h"
+
+namespace qt {
+
+struct Item {
+    void (*help)(System& sys, int id);  // writes the help box lines
+    void (*edit)(System& sys, int id);  // ENTER on the item
+    int col;                            // the value cell's screen column
+};
+
+// The item with this id, or none.
+const Item* find_item(int id);
+
+using HelpLines = std::array<std::string_view, 5>;
+// The five help lines at column 9 of rows 18 to 22, padded to 62, in 0x0E.
+void write_help(System& sys, const HelpLines& lines);
+
+}  // namespace qt

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "shell/system.h"
+
+namespace qt {
+
+void writer_help(System& sys, int id);
+void writer_edit(System& sys, int id);
+
+}  // namespace qt

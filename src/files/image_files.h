@@ -1,0 +1,11 @@
+// Saving the working image to a file and loading it back.
+#pragma once
+
+#include "shell/system.h"
+
+namespace qt {
+
+void wrfile(System& sys);
+void refile(System& sys);
+
+}  // namespace qt

@@ -1,0 +1,19 @@
+// Fixed-width lines: every help and result line is padded so that it wipes the last.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/console.h"
+
+namespace qt {
+
+// n blanks, then text, padded with blanks to width.
+std::string padded(std::string_view text, std::size_t width, std::size_t indent = 0);
+
+// Writes text at a place in the current attribute.
+void write_at(Console& con, int col, int row, std::string_view text);
+// Plain output at a place.
+void put_at(Console& con, int col, int row, std::string_view text);
+
+}  // namespace qt

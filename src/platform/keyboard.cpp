@@ -1,0 +1,72 @@
+#include "platform/keyboard.h"
+
+#include "platform/console.h"
+
+namespace qt {
+
+namespace {
+constexpr std::size_t line_capacity = 127;  // as a PC's buffered line input
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
+}  // namespace
+
+// A pending scan code belongs to character reads only, as the BIOS key test does not see it.
+bool Keyboard::key_waiting() { return source_.waiting(); }
+
+std::uint16_t Keyboard::read_key() {
+    console_.flush();
+    return source_.next();
+}
+
+std::uint8_t Keyboard::read_char() {
+    if (pending_scan_ >= 0) {
+        auto scan = static_cast<std::uint8_t>(pending_scan_);
+        pending_scan_ = -1;
+        return scan;
+    }
+    std::uint16_t code = read_key();
+    auto ch = static_cast<std::uint8_t>(code & 0xFF);
+    if (ch == 0) pending_scan_ = code >> 8;
+    return ch;
+}
+
+std::string Keyboard::read_word(std::size_t max_len) {
+    for (;;) {
+        while (!line_.empty() && blank(line_.front())) line_.pop_front();
+        if (!line_.empty()) break;
+        read_line();
+    }
+    std::string word;
+    while (word.size() < max_len && !line_.empty() && !blank(line_.front())) {
+        word += line_.front();
+        line_.pop_front();
+    }
+    return word;
+}
+
+// A line with the echo and editing of the system's buffered input: printable characters
+// echo at the cursor, BACKSPACE takes the last one back, ENTER ends the line.
+void Keyboard::read_line() {
+    std::string text;
+    for (;;) {
+        std::uint16_t code = read_key();
+        auto ch = static_cast<std::uint8_t>(code & 0xFF);
+        if (ch == '\r') break;
+        if (ch == '\b') {
+            if (text.empty()) continue;
+            text.pop_back();
+            console_.go_to(console_.col() - 1, console_.row());
+            console_.put(" ");
+            console_.go_to(console_.col() - 1, console_.row());
+        } else if (ch >= 0x20 && ch < 0x7F && text.size() < line_capacity) {
+            text += static_cast<char>(ch);
+            console_.put(std::string_view(&text.back(), 1));
+        } else {
+            console_.bell();
+        }
+    }
+    console_.go_to(1, console_.row() + 1);
+    line_.assign(text.begin(), text.end());
+    line_.push_back('\n');
+}
+
+}  // namespace qt

@@ -1,0 +1,25 @@
+// The parallel port as the system sees it: base addresses as the BIOS lists them, byte I/O.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace qt {
+
+class Port {
+public:
+    virtual ~Port() = default;
+    virtual std::array<std::uint16_t, 2> bios_bases() = 0;  // LPT1, LPT2; 0 = none
+    virtual void out(std::uint16_t port, std::uint8_t value) = 0;
+    virtual std::uint8_t in(std::uint16_t port) = 0;
+};
+
+// No port at all: base 0, nothing is driven, the status register shows the data line high.
+class NoPort final : public Port {
+public:
+    std::array<std::uint16_t, 2> bios_bases() override { return {0, 0}; }
+    void out(std::uint16_t, std::uint8_t) override {}
+    std::uint8_t in(std::uint16_t) override { return 0x00; }
+};
+
+}  // namespace qt

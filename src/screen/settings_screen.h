@@ -1,0 +1,10 @@
+// The settings screen: every setting of the working image, drawn anew on every pass.
+#pragma once
+
+#include "shell/system.h"
+
+namespace qt {
+
+void disp_menu(System& sys);
+
+}  // namespace qt

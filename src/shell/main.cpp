@@ -1,0 +1,53 @@
+// qtprog: the agent's pager programmer.
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "platform/cradle.h"
+#include "platform/linux_clock.h"
+#include "platform/program_end.h"
+#include "platform/terminal/terminal.h"
+#include "shell/agent_file.h"
+#include "shell/options.h"
+#include "shell/program.h"
+
+namespace {
+
+int fail(const std::string& line) {
+    std::cerr << "qtprog: " << line << "\n";
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace qt;
+    const ParseResult parsed = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        std::cerr << "qtprog: " << *error << "\n" << usage_text;
+        return 1;
+    }
+    if (const auto* info = std::get_if<Info>(&parsed)) {
+        std::cout << (*info == Info::help ? std::string(usage_text) : "qtprog " QTPROG_VERSION "\n");
+        return 0;
+    }
+    const Options& options = std::get<Options>(parsed);
+
+    State st(options.default_pin);
+    if (auto error = load_agent_file(st.old_13)) return fail(*error);
+    if (auto why = Terminal::unusable()) return fail(*why);
+
+    LinuxClock clock;
+    auto cradle = open_cradle(options, clock);
+    if (const auto* error = std::get_if<std::string>(&cradle)) return fail(*error);
+    Port& port = *std::get<std::unique_ptr<Port>>(cradle);
+
+    Terminal terminal;
+    Console console(0x07);
+    console.set_presenter(&terminal.presenter());
+    Keyboard keyboard(terminal.keys(), console);
+    Platform pf{console, keyboard, clock, terminal.speaker(), port};
+    System sys{st, pf, options.link_delay_us};
+    return run_program(sys);
+}

@@ -1,0 +1,31 @@
+#include "editor/grid.h"
+#include "get/get.h"
+#include "platform/program_end.h"
+#include "screen/settings_screen.h"
+#include "shell/program.h"
+
+namespace qt {
+
+void main_loop(System& sys) {
+    Console& con = sys.pf.console;
+    for (;;) {
+        con.set_attr(0x1F);
+        con.clear();
+        con.set_attr(0x1F);
+        disp_menu(sys);
+        draw_border(sys, 1, 80, 3, 24);
+        tst_key(sys);
+    }
+}
+
+int run_program(System& sys) {
+    try {
+        login(sys);
+        main_loop(sys);
+    } catch (const ProgramEnd& end) {
+        sys.pf.console.flush();
+        return end.status;
+    }
+}
+
+}  // namespace qt

@@ -1,0 +1,28 @@
+// The command line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace qt {
+
+struct Options {
+    std::string cradle = "/dev/parport0";
+    bool cradle_named = false;        // the default port may be absent; a named one may not
+    std::uint16_t default_pin = 0x7095;  // packed BCD
+    unsigned link_delay_us = 1000;
+    std::string port_log;             // empty: no log
+};
+
+enum class Info { help, version };
+
+// Options, a request for help or version, or an error line.
+using ParseResult = std::variant<Options, Info, std::string>;
+ParseResult parse_options(const std::vector<std::string>& args);
+
+extern const char* const usage_text;
+
+}  // namespace qt

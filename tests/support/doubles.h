@@ -1,0 +1,69 @@
+// Test doubles for the platform: scripted keys, virtual time, a recording speaker.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <stdexcept>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/keyboard.h"
+#include "platform/speaker.h"
+
+namespace qt::test {
+
+// Thrown when the program wants a key the script does not have.
+struct ScriptEnd : std::runtime_error {
+    ScriptEnd() : std::runtime_error("the key script ran out") {}
+};
+
+class ScriptKeys final : public KeySource {
+public:
+    bool waiting() override { return !keys_.empty(); }
+    std::uint16_t next() override;
+
+    ScriptKeys& add(std::uint16_t code);
+    ScriptKeys& type(std::string_view text);  // US-layout key codes of the characters
+    std::size_t left() const { return keys_.size(); }
+
+private:
+    std::deque<std::uint16_t> keys_;
+};
+
+// The whole key code of a character as a US PC keyboard sends it.
+std::uint16_t key_of(char c);
+
+class TestClock final : public Clock {
+public:
+    void wait_ms(unsigned ms) override;
+    void wait_us(unsigned us) override;
+    std::uint64_t now_us() override { return now_us_; }
+
+    std::vector<unsigned> waits_ms;  // every millisecond wait, in order
+    std::uint64_t now_us_ = 0;
+};
+
+struct Tone {
+    unsigned hz;  // 0: off
+    std::uint64_t at_us;
+    bool operator==(const Tone&) const = default;
+};
+
+class TestSpeaker final : public Speaker {
+public:
+    explicit TestSpeaker(const TestClock& clock) : clock_(clock) {}
+    void tone(unsigned hz) override { tones.push_back({hz, clock_.now_us_}); }
+    void off() override { tones.push_back({0, clock_.now_us_}); }
+
+    // The tones as (hz, ms) pairs, each from its start to the next event.
+    std::vector<std::pair<unsigned, unsigned>> played() const;
+    std::size_t error_tones() const;  // count of err_sound patterns
+
+    std::vector<Tone> tones;
+
+private:
+    const TestClock& clock_;
+};
+
+}  // namespace qt::test

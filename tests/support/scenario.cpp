@@ -1,0 +1,84 @@
+#include "support/scenario.h"
+
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+#include "shell/agent_file.h"
+#include "shell/program.h"
+
+namespace qt::test {
+
+namespace fs = std::filesystem;
+
+TempFolder::TempFolder() : previous_(fs::current_path()) {
+    std::random_device rd;
+    for (;;) {
+        path_ = fs::temp_directory_path() / ("qtprog-test-" + std::to_string(rd()));
+        if (fs::create_directory(path_)) break;
+    }
+    fs::current_path(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    fs::current_path(previous_, ec);
+    fs::remove_all(path_, ec);
+}
+
+std::vector<std::uint8_t> read_bytes(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read " + file.string());
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void write_bytes(const fs::path& file, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    if (!out) throw std::runtime_error("cannot write " + file.string());
+}
+
+std::vector<std::uint8_t> default_agent_file() {
+    std::vector<std::uint8_t> bytes(128);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i + 0x20);
+    bytes[100] = 0x12;
+    bytes[101] = 0x34;
+    bytes[102] = 0x56;
+    bytes[103] = 0x12;
+    bytes[104] = 0xAB;
+    bytes[105] = 0xCD;
+    return bytes;
+}
+
+Scenario::Scenario(Port* port)
+    : pf{console, keyboard, clock, speaker, port != nullptr ? *port : no_port} {}
+
+int Scenario::run() {
+    if (!fs::exists(agent_file_name)) write_bytes(agent_file_name, default_agent_file());
+    if (auto error = load_agent_file(st.old_13)) throw std::runtime_error(*error);
+    try {
+        return run_program(sys);
+    } catch (const ScriptEnd&) {
+        return -1;
+    }
+}
+
+Scenario& Scenario::login() {
+    keys.type(agent_password);
+    return *this;
+}
+
+std::string Scenario::text(int col, int row, int len) const {
+    std::string out;
+    for (int c = col; c < col + len && c <= Console::cols; ++c)
+        out += static_cast<char>(console.cell(c, row).ch);
+    return out;
+}
+
+std::string Scenario::screen() const {
+    std::string out;
+    for (int r = 1; r <= Console::rows; ++r) out += row_text(r) + "\n";
+    return out;
+}
+
+}  // namespace qt::test

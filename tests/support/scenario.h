@@ -1,0 +1,67 @@
+// The whole program in-process: scripted keys, virtual time, a recording speaker, a temporary
+// folder holding the agent password file, and the screen model to look at.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/platform.h"
+#include "shell/system.h"
+#include "support/doubles.h"
+
+namespace qt::test {
+
+// A fresh folder, made the current one for the test's life.
+class TempFolder {
+public:
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    std::filesystem::path previous_;
+};
+
+std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file);
+void write_bytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
+
+// The agent password file used unless a test writes its own: PASSWORD2 12 34 56 and
+// PASSWORD1 12 AB CD; the other bytes count up so that their carrying shows.
+std::vector<std::uint8_t> default_agent_file();
+inline constexpr const char* agent_password = "123456";
+
+class Scenario {
+public:
+    explicit Scenario(Port* port = nullptr);
+
+    TempFolder folder;
+    Console console{0x07};
+    ScriptKeys keys;
+    Keyboard keyboard{keys, console};
+    TestClock clock;
+    TestSpeaker speaker{clock};
+    NoPort no_port;
+    Platform pf;
+    State st{0x7095};
+    System sys{st, pf, 1000};
+
+    // Writes the agent password file (unless the test did), loads it and runs the program
+    // until it ends (its exit status) or the key script runs out (-1).
+    int run();
+    // The login keys for the default agent file.
+    Scenario& login();
+
+    std::string text(int col, int row, int len) const;  // characters of a row stretch
+    std::uint8_t attr(int col, int row) const { return console.cell(col, row).attr; }
+    std::string row_text(int row) const { return text(1, row, 80); }
+    // The whole screen as 25 lines of CP437 bytes.
+    std::string screen() const;
+};
+
+}  // namespace qt::test
