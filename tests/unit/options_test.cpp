@@ -1,0 +1,50 @@
+#include <gtest/gtest.h>
+
+#include "shell/options.h"
+
+namespace qt {
+namespace {
+
+TEST(Options, DefaultsAndValues) {
+    auto parsed = parse_options({});
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed));
+    const Options defaults = std::get<Options>(parsed);
+    EXPECT_EQ(defaults.cradle, "/dev/parport0");
+    EXPECT_FALSE(defaults.cradle_named);
+    EXPECT_EQ(defaults.default_pin, 0x7095);
+    EXPECT_EQ(defaults.link_delay_us, 1000u);
+
+    parsed = parse_options({"--cradle", "sim:p.bin", "--default-pin=0123", "--link-delay-us", "0",
+                            "--port-log", "log.txt"});
+    ASSERT_TRUE(std::holds_alternative<Options>(parsed));
+    const Options o = std::get<Options>(parsed);
+    EXPECT_EQ(o.cradle, "sim:p.bin");
+    EXPECT_TRUE(o.cradle_named);
+    EXPECT_EQ(o.default_pin, 0x0123);
+    EXPECT_EQ(o.link_delay_us, 0u);
+    EXPECT_EQ(o.port_log, "log.txt");
+}
+
+TEST(Options, HelpAndVersion) {
+    EXPECT_EQ(std::get<Info>(parse_options({"--help"})), Info::help);
+    EXPECT_EQ(std::get<Info>(parse_options({"--cradle", "empty", "--version"})), Info::version);
+}
+
+TEST(Options, BadInputIsAnErrorLine) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--frobnicate"}, {"-x"},         {"stray"},
+        {"--cradle"},     {"--cradle="},  {"--default-pin", "709"},
+        {"--default-pin", "70955"},       {"--default-pin", "70a5"},
+        {"--default-pin", "-123"},        {"--link-delay-us", "-1"},
+        {"--link-delay-us", "12ms"},      {"--link-delay-us", ""},
+        {"--link-delay-us", "99999999999"}, {"--port-log"},
+    };
+    for (const auto& args : bad) {
+        auto parsed = parse_options(args);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << args[0];
+        EXPECT_EQ(std::get<std::string>(parsed).find('\n'), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace qt
