@@ -1,0 +1,12 @@
+#!/usr/bin/env bash
+# Every option that --help names is in the manual page, and the other way round.
+set -euo pipefail
+qtprog=$1 manual=$2
+help_opts=$("$qtprog" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u)
+man_opts=$(sed 's/\\-/-/g' "$manual" | grep -oE -- '--[a-z][a-z-]+' | sort -u)
+if [ "$help_opts" != "$man_opts" ]; then
+  echo "--help and the manual name different options:"
+  diff <(echo "$help_opts") <(echo "$man_opts") || true
+  exit 1
+fi
+"$qtprog" --version | grep -q "^qtprog [0-9]"
