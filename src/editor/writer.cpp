@@ -32,7 +32,8 @@ void draw_writer(System& sys) {
     write_at(con, 24, 3, text::title);
     write_at(con, 24, 4, text::rule);
     write_at(con, 20, 9, text::password1);
-    for (int i = 0; i < 3; ++i) con.put(hex(pw13[static_cast<std::size_t>(pw::password1 + i)], "%02X"));
+    for (int i = 0; i < 3; ++i)
+        con.put(hex(pw13[static_cast<std::size_t>(pw::password1 + i)], "%02X"));
     draw_border(sys, 20, 64, 8, 10);
     con.set_attr(0x1E);
     write_at(con, 5, 17, padded(text::select, 63));
@@ -111,9 +112,7 @@ void writer_edit(System& sys, int) {
                 }
                 break;
             case key::f10: return;
-            default:
-                write_at(con, 20, 22, text::error_input);
-                err_sound(sys);
+            default: write_at(con, 20, 22, text::error_input); err_sound(sys);
         }
     }
 }

@@ -23,7 +23,9 @@ std::vector<std::uint8_t> pattern(std::size_t size) {
 }
 
 // A help box row from column 9.
-std::string help_row(const Scenario& s, int row, int width = 62) { return s.text(9, row, width); }
+std::string help_row(const Scenario& s, int row, int width = 62) {
+    return s.text(9, row, width);
+}
 
 TEST(ImageFiles, SavedSettingsLoadBackAfterARestart) {
     std::vector<std::uint8_t> saved;
@@ -50,7 +52,8 @@ TEST(ImageFiles, SavedSettingsLoadBackAfterARestart) {
     EXPECT_EQ(image_and_tail(s.st), file);
     EXPECT_TRUE(std::equal(file.begin(), file.end(), s.st.old_16.begin()));
     EXPECT_EQ(s.speaker.played().back(), (std::pair{350u, 250u}));
-    EXPECT_EQ(help_row(s, 18), std::string(16, ' ') + "Read from file is complete  !" + std::string(17, ' '));
+    EXPECT_EQ(help_row(s, 18),
+              std::string(16, ' ') + "Read from file is complete  !" + std::string(17, ' '));
 }
 
 TEST(ImageFiles, SavePrompt) {
@@ -59,7 +62,8 @@ TEST(ImageFiles, SavePrompt) {
     EXPECT_EQ(s.run(), -1);  // still typing the name
     EXPECT_EQ(help_row(s, 18), "   Please enter write file name :AB" + std::string(27, ' '));
     EXPECT_EQ(help_row(s, 19), "   " + std::string(46, '-') + std::string(13, ' '));
-    EXPECT_EQ(help_row(s, 22), "   File will be saved in the USER directory ." + std::string(17, ' '));
+    EXPECT_EQ(help_row(s, 22),
+              "   File will be saved in the USER directory ." + std::string(17, ' '));
     EXPECT_EQ(s.attr(9, 20), 0x0E);
     EXPECT_EQ(s.console.col(), 44);
 }
@@ -68,8 +72,10 @@ TEST(ImageFiles, SaveResultScreen) {
     Scenario s;
     s.login().keys.add(key::f4).type("AB\r");
     EXPECT_EQ(s.run(), -1);
-    EXPECT_EQ(help_row(s, 18, 58), std::string(19, ' ') + "Write file complete  !" + std::string(17, ' '));
-    EXPECT_EQ(help_row(s, 20), std::string(16, ' ') + "Press any  key  to continue ..." + std::string(15, ' '));
+    EXPECT_EQ(help_row(s, 18, 58),
+              std::string(19, ' ') + "Write file complete  !" + std::string(17, ' '));
+    EXPECT_EQ(help_row(s, 20),
+              std::string(16, ' ') + "Press any  key  to continue ..." + std::string(15, ' '));
     EXPECT_EQ(help_row(s, 22), std::string(62, ' '));
     EXPECT_EQ(s.attr(9, 18), 0x0E);
     EXPECT_EQ(s.clock.waits_ms.back(), 1500u);
@@ -85,14 +91,17 @@ TEST(ImageFiles, FailedSaveIsReported) {
         s.login().keys.add(key::f4).type(std::string(name) + "\r");
         EXPECT_EQ(s.run(), -1);
         EXPECT_EQ(s.speaker.error_tones(), 1u);
-        EXPECT_EQ(help_row(s, 18, 58), std::string(19, ' ') + "Write file failure  !" + std::string(18, ' '));
+        EXPECT_EQ(help_row(s, 18, 58),
+                  std::string(19, ' ') + "Write file failure  !" + std::string(18, ' '));
         EXPECT_EQ(s.attr(9, 18), 0x04);
         EXPECT_EQ(s.attr(9, 20), 0x04);
-        EXPECT_EQ(help_row(s, 20), std::string(16, ' ') + "Press any  key  to continue ..." + std::string(15, ' '));
+        EXPECT_EQ(help_row(s, 20),
+                  std::string(16, ' ') + "Press any  key  to continue ..." + std::string(15, ' '));
         EXPECT_EQ(s.clock.waits_ms.back(), 1500u);
         EXPECT_TRUE(fs::is_directory("SUB"));
         std::vector<std::string> names;
-        for (const auto& e : fs::directory_iterator(s.folder.path())) names.push_back(e.path().filename());
+        for (const auto& e : fs::directory_iterator(s.folder.path()))
+            names.push_back(e.path().filename());
         std::sort(names.begin(), names.end());
         EXPECT_EQ(names, (std::vector<std::string>{"QT315P2.DAT", "SUB"}));
     }
@@ -125,12 +134,21 @@ TEST(ImageFiles, EmptyLinesDoNotEndTheName) {
     EXPECT_EQ(s.speaker.error_tones(), 0u);
 }
 
+TEST(ImageFiles, BackspaceEditsTheName) {
+    Scenario s;
+    s.login().keys.add(key::f4).type("ABX\bC\r");
+    EXPECT_EQ(s.run(), -1);
+    EXPECT_EQ(s.st.fname, "ABC");
+    EXPECT_EQ(read_bytes("ABC").size(), 128u);
+}
+
 TEST(ImageFiles, LoadPrompt) {
     Scenario s;
     s.login().keys.add(key::f5);
     EXPECT_EQ(s.run(), -1);
     EXPECT_EQ(help_row(s, 18), "   Please enter read  file name :" + std::string(29, ' '));
-    EXPECT_EQ(help_row(s, 21), "   You can use alphanumberic [A..Z] and numeric [0..9]  ." + std::string(5, ' '));
+    EXPECT_EQ(help_row(s, 21),
+              "   You can use alphanumberic [A..Z] and numeric [0..9]  ." + std::string(5, ' '));
     EXPECT_EQ(s.text(9, 22, 23), "   File will be saved .");
     EXPECT_EQ(s.attr(9, 22), 0x0E);
     EXPECT_EQ(s.console.col(), 42);
@@ -163,9 +181,11 @@ TEST(ImageFiles, RefusedLoads) {
             load_case(s, c);
             EXPECT_EQ(s.run(), -1);  // waiting for the key
             EXPECT_EQ(help_row(s, 18), std::string(62, ' '));
-            EXPECT_EQ(help_row(s, 19, 69), std::string(15, ' ') + c.message +
-                                               std::string(54 - std::string(c.message).size(), ' '));
-            EXPECT_EQ(help_row(s, 21), std::string(15, ' ') + "Press any  key  to continue ..." + std::string(16, ' '));
+            EXPECT_EQ(help_row(s, 19, 69),
+                      std::string(15, ' ') + c.message +
+                          std::string(54 - std::string(c.message).size(), ' '));
+            EXPECT_EQ(help_row(s, 21), std::string(15, ' ') + "Press any  key  to continue ..." +
+                                           std::string(16, ' '));
             EXPECT_EQ(s.attr(9, 19), 0x0E);
             EXPECT_EQ(s.console.col(), 57);
             EXPECT_EQ(s.console.row(), 21);
@@ -179,7 +199,8 @@ TEST(ImageFiles, RefusedLoads) {
         EXPECT_EQ(s.speaker.played().back(), (std::pair{350u, 250u}));
         EXPECT_EQ(s.st.old_12, expected);
         EXPECT_EQ(s.st.tail, initial_tail);
-        EXPECT_TRUE(std::all_of(s.st.old_16.begin(), s.st.old_16.end(), [](auto b) { return b == 0x5A; }));
+        EXPECT_TRUE(
+            std::all_of(s.st.old_16.begin(), s.st.old_16.end(), [](auto b) { return b == 0x5A; }));
         EXPECT_EQ(s.st.flag1, 0);
         EXPECT_EQ(s.row_text(18).find("Read from file"), std::string::npos);
     }
