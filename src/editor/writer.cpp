@@ -23,7 +23,8 @@ std::string hex(unsigned byte, const char* format) {
     return digits;
 }
 
-// The menu screen; returns with the prompt on row 22.
+// The menu screen, cleared in the attribute in force: the help box pass leaves 0x0E, the
+// writer's own steps 0x1F.
 void draw_writer(System& sys) {
     Console& con = sys.pf.console;
     const auto& pw13 = sys.st.old_13;
