@@ -1,11 +1,121 @@
 #include "editor/writer.h"
 
-#include "editor/items.h"
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "editor/writer_texts.h"
+#include "files/safe_write.h"
+#include "get/get.h"
+#include "get/lines.h"
 
 namespace qt {
 
-// Built with the items: until then a blank help box and no edit.
-void writer_help(System& sys, int) { write_help(sys, {}); }
-void writer_edit(System&, int) {}
+namespace {
+
+namespace text = writer_text;
+
+constexpr std::uint16_t key_one = 0x0231;  // "1" of the main keyboard, not of the keypad
+
+std::string hex(unsigned byte, const char* format) {
+    char digits[3];
+    std::snprintf(digits, sizeof digits, format, byte & 0xFFu);
+    return digits;
+}
+
+// The menu screen, cleared in the attribute in force: the help box pass leaves 0x0E, the
+// writer's own steps 0x1F.
+void draw_writer(System& sys) {
+    Console& con = sys.pf.console;
+    const auto& pw13 = sys.st.old_13;
+    con.clear();
+    con.set_attr(0x1E);
+    write_at(con, 24, 3, text::title);
+    write_at(con, 24, 4, text::rule);
+    write_at(con, 20, 9, text::password1);
+    for (int i = 0; i < 3; ++i)
+        con.put(hex(pw13[static_cast<std::size_t>(pw::password1 + i)], "%02X"));
+    draw_border(sys, 20, 64, 8, 10);
+    con.set_attr(0x1E);
+    write_at(con, 5, 17, padded(text::select, 63));
+    write_at(con, 9, 18, padded(text::change, 63));
+    write_at(con, 9, 19, padded(text::write, 63));
+    put_at(con, 9, 20, padded(text::quit, 63));
+    write_at(con, 9, 21, padded("", 63));
+    put_at(con, 9, 22, padded("", 63));
+    con.set_attr(0x1F);
+    draw_border(sys, 6, 75, 21, 23);
+    write_at(con, 8, 22, text::menu_prompt);
+}
+
+// A new PASSWORD1: the agent code, then two typed bytes that must differ from PASSWORD2's.
+void change_password1(System& sys) {
+    Console& con = sys.pf.console;
+    auto& pw13 = sys.st.old_13;
+    const std::uint8_t code = pw13[pw::password2];
+    for (;;) {
+        write_at(con, 8, 22, text::change_prompt);
+        con.put(hex(code, "%X"));
+        const auto second = static_cast<std::uint8_t>(get_keyh(sys, 2));
+        const auto third = static_cast<std::uint8_t>(get_keyh(sys, 2));
+        if (second != pw13[pw::password2 + 1] || third != pw13[pw::password2 + 2]) {
+            pw13[pw::password1] = code;
+            pw13[pw::password1 + 1] = second;
+            pw13[pw::password1 + 2] = third;
+            return;
+        }
+        put_at(con, 8, 22, std::string(53, ' '));
+        con.set_attr(0x1F);
+        write_at(con, 20, 22, text::same_password);
+        err_sound(sys);
+    }
+}
+
+// The password file image in text mode: every line feed goes out as CR LF.
+bool write_wholesale_file(const State& st) {
+    std::vector<std::uint8_t> bytes;
+    for (std::uint8_t b : st.old_13) {
+        if (b == 0x0A) bytes.push_back(0x0D);
+        bytes.push_back(b);
+    }
+    return safe_write(text::file_name, bytes);
+}
+
+}  // namespace
+
+// Written in the attribute the help box frame left, rows in the writer's own order.
+void writer_help(System& sys, int) {
+    Console& con = sys.pf.console;
+    const std::string blank(62, ' ');
+    write_at(con, 9, 18, padded(text::help_title, 62));
+    write_at(con, 9, 19, padded(text::help_enter, 62));
+    write_at(con, 9, 21, blank);
+    put_at(con, 9, 22, blank);
+    write_at(con, 9, 20, blank);
+}
+
+void writer_edit(System& sys, int) {
+    Console& con = sys.pf.console;
+    for (;;) {
+        draw_writer(sys);
+        // The prompt goes once a key is pressed; nothing shows in between, so the key is
+        // read first.
+        const std::uint16_t code = sys.pf.keyboard.read_key();
+        write_at(con, 8, 22, std::string(65, ' '));
+        switch (code) {
+            case key_one: change_password1(sys); break;
+            case key::space:
+                if (write_wholesale_file(sys.st)) {
+                    tone_ms(sys, 350, 350);
+                } else {
+                    write_at(con, 20, 22, text::write_error);
+                    err_sound(sys);
+                }
+                break;
+            case key::f10: return;
+            default: write_at(con, 20, 22, text::error_input); err_sound(sys);
+        }
+    }
+}
 
 }  // namespace qt
