@@ -56,8 +56,12 @@ inline constexpr std::array<Help, 13> help = {{
       "      1. Press ENTER to change the PASSWORD CODE .", "",
       "      2. Please input Password code ( 4 dec digit ).", ""}},
     // The tab is one character cell on the console.
-    {37, {"        [    FREQUENCY OF PAGER     ]", "", "   Press ENTER to change the frequency\t.", "", ""}},
-    {38, {"        [     DEFAULT OF PAGER   ]", "", "   you can select (137-174 / 450-466 )  MHz.", "", ""}},
+    {37,
+     {"        [    FREQUENCY OF PAGER     ]", "", "   Press ENTER to change the frequency\t.", "",
+      ""}},
+    {38,
+     {"        [     DEFAULT OF PAGER   ]", "", "   you can select (137-174 / 450-466 )  MHz.", "",
+      ""}},
 }};
 
 }  // namespace qt::option_text

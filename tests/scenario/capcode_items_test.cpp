@@ -122,10 +122,12 @@ TEST(CapcodeHelp, NumberHelpOfCapcode2WithPlainF2Hint) {
     at_item(s.login(), 2, number);
     EXPECT_EQ(s.run(), -1);
     EXPECT_EQ(s.text(9, 18, 62), help_row("     [ 2nd Capcode(address) input  ]"));
-    EXPECT_EQ(s.text(9, 19, 62), help_row("   1. Press ENTER ,You can change 2nd Capcode(address)."));
+    EXPECT_EQ(s.text(9, 19, 62),
+              help_row("   1. Press ENTER ,You can change 2nd Capcode(address)."));
     EXPECT_EQ(s.text(9, 20, 62), help_row(""));
     EXPECT_EQ(s.text(9, 21, 62), help_row("   2. Please input Capcode 2 ( 7 Dec digit )."));
-    EXPECT_EQ(s.text(9, 22, 61), padded("   2. Press [F2] to change Capcode 2 Increase :(ON/OFF).", 61));
+    EXPECT_EQ(s.text(9, 22, 61),
+              padded("   2. Press [F2] to change Capcode 2 Increase :(ON/OFF).", 61));
     // Plain output: the hint keeps the blue of the cleared screen.
     EXPECT_EQ(s.attr(9, 21), 0x0E);
     EXPECT_EQ(s.attr(9, 22), 0x1F);
@@ -204,7 +206,7 @@ TEST(CapcodeChoice, DisplayAndTypeLetters) {
         {"display in lower case", 1, display, chars("aipn"), {0x2, 0xC, 0x1, 0x0}, 0},
         {"display capitals", 2, display, chars("NAIP"), {0x0, 0x2, 0xC, 0x1}, 0},
         {"display refuses other letters", 3, display, chars("xa1Mnnn"), {0x2, 0x0, 0x0, 0x0}, 3},
-        {"down arrow counts as P", 1, display, keys({{key::down}, chars("nnn")}), {0x1, 0, 0, 0}, 1},
+        {"down arrow counts as P", 1, display, keys({{key::down}, chars("nnn")}), {1, 0, 0, 0}, 1},
         {"page up counts as I", 1, display, keys({{page_up}, chars("nnn")}), {0xC, 0, 0, 0}, 1},
         {"F7 counts as A", 1, display, keys({chars("n"), {f7}, chars("nn")}), {0, 0x2, 0, 0}, 1},
         {"single display code", 4, display, chars("i"), {0xC}, 0},
@@ -222,7 +224,8 @@ TEST(CapcodeChoice, DisplayAndTypeLetters) {
         // Every position starts on another choice, so that each store shows.
         for (int p = 1; p <= static_cast<int>(cc.stored.size()); ++p) {
             const unsigned v = cc.stored[static_cast<std::size_t>(p - 1)];
-            if (cc.kind == display) disp_code_set(s.st.old_12, cc.capcode, p, v == 0x2 ? 0x0 : 0x2);
+            if (cc.kind == display)
+                disp_code_set(s.st.old_12, cc.capcode, p, v == 0x2 ? 0x0 : 0x2);
             else mail_bit_set(s.st.old_12, cc.capcode, p, v ^ 1u);
         }
         for (std::uint16_t k : cc.keys) s.keys.add(k);
@@ -267,7 +270,8 @@ TEST(CapcodeChoice, IdeographicChoiceFollowsTheCountryOnRedraw) {
 
 TEST(CapcodeIncrease, F1AndF2OnCapcodeItems) {
     Scenario s;
-    at_item(s.login(), 2, type).keys.add(key::f1).add(key::f2).add(key::f2).add(key::left).add(key::f2);
+    at_item(s.login(), 2, type).keys.add(key::f1).add(key::f2).add(key::f2);
+    s.keys.add(key::left).add(key::f2);
     EXPECT_EQ(s.run(), -1);
     EXPECT_EQ(s.st.flagc, 0);
     EXPECT_EQ(s.st.flagm, 0);
