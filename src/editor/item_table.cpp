@@ -44,10 +44,11 @@ const Item* find_item(int id) {
     return nullptr;
 }
 
-void write_help(System& sys, const HelpLines& lines) {
+void write_help(System& sys, const HelpLines& lines, int count) {
     Console& con = sys.pf.console;
     con.set_attr(0x0E);
-    for (int i = 0; i < 5; ++i) write_at(con, 9, 18 + i, padded(lines[static_cast<std::size_t>(i)], 62));
+    for (int i = 0; i < count; ++i)
+        write_at(con, 9, 18 + i, padded(lines[static_cast<std::size_t>(i)], 62));
 }
 
 }  // namespace qt

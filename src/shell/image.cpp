@@ -30,8 +30,7 @@ const FileTail initial_tail = {0x00, 0x61, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0
 
 Image initial_image(std::uint16_t pin) {
     Image image = fixed_initial_image;
-    image[field::pin_digits_byte] = static_cast<std::uint8_t>(pin >> 8);
-    image[field::pin_digits_byte + 1] = static_cast<std::uint8_t>(pin & 0xFF);
+    pin_digits_set(image, pin);
     return image;
 }
 
@@ -80,6 +79,11 @@ unsigned mail_bit_get(const Image& image, int n, int position) {
 
 void mail_bit_set(Image& image, int n, int position, unsigned bit) {
     field_set(image, mail_field(n, position), bit);
+}
+
+void pin_digits_set(Image& image, std::uint16_t digits) {
+    image[field::pin_digits_byte] = static_cast<std::uint8_t>(digits >> 8);
+    image[field::pin_digits_byte + 1] = static_cast<std::uint8_t>(digits & 0xFF);
 }
 
 std::uint32_t synth_n_get(const Image& image) {

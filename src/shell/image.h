@@ -83,6 +83,9 @@ void disp_code_set(Image& image, int n, int position, unsigned code);
 unsigned mail_bit_get(const Image& image, int n, int position);
 void mail_bit_set(Image& image, int n, int position, unsigned bit);
 
+// The pager password code: bits 15..8 into byte 60, bits 7..0 into byte 61.
+void pin_digits_set(Image& image, std::uint16_t digits);
+
 std::uint32_t synth_n_get(const Image& image);
 void synth_n_set(Image& image, std::uint32_t n);  // bits 23..0
 
