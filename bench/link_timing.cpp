@@ -55,7 +55,8 @@ void programming(benchmark::State& state) {
         cpu += seconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
     }
     const auto n = static_cast<double>(state.iterations());
-    if (unit_us > 0) state.counters["wall_per_wait"] = wall / (programming_units * unit_us * 1e-6 * n);
+    if (unit_us > 0)
+        state.counters["wall_per_wait"] = wall / (programming_units * unit_us * 1e-6 * n);
     state.counters["cpu_per_wall"] = cpu / wall;
     state.counters["cpu_ms"] = cpu * 1e3 / n;
     state.counters["faults"] = static_cast<double>(pager.faults().size());

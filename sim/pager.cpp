@@ -24,9 +24,10 @@ std::string hex(std::uint8_t b) {
 }  // namespace
 
 std::string to_string(const Fault& fault) {
-    static constexpr const char* names[] = {"data changed while the clock was high", "byte cut short",
-                                            "phase too short"};
-    return std::to_string(fault.at_us) + " us: " + names[static_cast<int>(fault.kind)] + ": " + fault.what;
+    static constexpr const char* names[] = {"data changed while the clock was high",
+                                            "byte cut short", "phase too short"};
+    return std::to_string(fault.at_us) + " us: " + names[static_cast<int>(fault.kind)] + ": " +
+           fault.what;
 }
 
 Pager::Pager(Clock& clock, unsigned unit_us, const Memory& memory)
@@ -59,11 +60,15 @@ std::uint8_t Pager::in(std::uint16_t port) {
     return data_high() ? 0x00 : 0x08;
 }
 
-void Pager::fault(FaultKind kind, std::string what) { faults_.push_back({kind, clock_.now_us(), std::move(what)}); }
+void Pager::fault(FaultKind kind, std::string what) {
+    faults_.push_back({kind, clock_.now_us(), std::move(what)});
+}
 
 void Pager::check_phase(std::uint64_t since, const char* phase) {
     const std::uint64_t took = clock_.now_us() - since;
-    if (took < unit_us_) fault(FaultKind::phase_too_short, std::string(phase) + " of " + std::to_string(took) + " us");
+    if (took < unit_us_)
+        fault(FaultKind::phase_too_short,
+              std::string(phase) + " of " + std::to_string(took) + " us");
 }
 
 void Pager::token(const std::string& text) {
@@ -79,8 +84,10 @@ void Pager::set_data(bool pc_low) {
     data_us_ = clock_.now_us();
     if (clock_high_) {
         // A start or stop must wait for the later of the clock's rise and the data's last move.
-        if (before) check_phase(std::max(rise_us_, previous), "start set-up");
-        else check_phase(rise_us_, "stop set-up");
+        if (before)
+            check_phase(std::max(rise_us_, previous), "start set-up");
+        else
+            check_phase(rise_us_, "stop set-up");
         condition(before);
     }
 }
@@ -106,7 +113,8 @@ void Pager::clock_fall() {
     }
     if (rises_ > 0 && frame_ == Frame::write) {
         check_phase(rise_us_, "clock high");
-        if (setup_short_pending_) fault(FaultKind::phase_too_short, "data set-up before clock " + std::to_string(rises_));
+        if (setup_short_pending_)
+            fault(FaultKind::phase_too_short, "data set-up before clock " + std::to_string(rises_));
         setup_short_pending_ = false;
         if (rises_ == 9) {
             rises_ = 0;
@@ -147,9 +155,12 @@ void Pager::condition(bool start) {
                           (frame_ == Frame::write && rises_ == 1 && bytes_ > 0) ||
                           (frame_ == Frame::read && rises_ == 9);
     if (!boundary) {
-        const std::string what = std::string(start ? "start" : "stop") + " after " + std::to_string(rises_) + " clocks";
+        const std::string what =
+            std::string(start ? "start" : "stop") + " after " + std::to_string(rises_) + " clocks";
         const bool ninth = frame_ == Frame::write && rises_ == 9;
-        fault(frame_ == Frame::read || ninth ? FaultKind::data_while_clock_high : FaultKind::byte_cut_short, what);
+        fault(frame_ == Frame::read || ninth ? FaultKind::data_while_clock_high
+                                             : FaultKind::byte_cut_short,
+              what);
     }
     setup_short_pending_ = false;
     if (open_) close_transaction(!start);

@@ -53,7 +53,7 @@ public:
     std::function<void(const Memory&)> on_write;
 
     // Faults to inject.
-    void remove() { present_ = false; }                     // the cradle is empty from now on
+    void remove() { present_ = false; }                    // the cradle is empty from now on
     void remove_after_blocks(int k) { blocks_left_ = k; }  // gone at the (k+1)th address command
     void flip_bit(int data_byte, int bit);                 // of the nth data byte it stores
 

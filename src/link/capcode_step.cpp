@@ -10,11 +10,15 @@ std::uint32_t store(State& st, int n, std::int32_t c) {
     return v;
 }
 
-std::int32_t capcode_of(const State& st, int n) { return static_cast<std::int32_t>(capcode_get(st.old_12, n)); }
+std::int32_t capcode_of(const State& st, int n) {
+    return static_cast<std::int32_t>(capcode_get(st.old_12, n));
+}
 
 }  // namespace
 
-std::uint32_t increase_capcode1(State& st) { return store(st, 1, capcode_of(st, 1) + 1); }
+std::uint32_t increase_capcode1(State& st) {
+    return store(st, 1, capcode_of(st, 1) + 1);
+}
 
 std::uint32_t increase_capcode2(State& st) {
     std::int32_t c = capcode_of(st, 2);

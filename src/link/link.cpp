@@ -8,9 +8,9 @@ constexpr std::uint8_t clock_low = 0x01;  // D0 = 1 holds the clock line low
 constexpr std::uint8_t data_low = 0x02;   // D1 = 1 pulls the data line low
 constexpr std::uint8_t status_data_low = 0x08;
 
-constexpr std::uint8_t bus_free = 0x1C;       // data high, clock high
-constexpr std::uint8_t start_hold = 0x1E;     // data low, clock high
-constexpr std::uint8_t start_done = 0x1F;     // data low, clock low
+constexpr std::uint8_t bus_free = 0x1C;         // data high, clock high
+constexpr std::uint8_t start_hold = 0x1E;       // data low, clock high
+constexpr std::uint8_t start_done = 0x1F;       // data low, clock low
 constexpr std::uint8_t read_clock_low = 0xFD;   // data released, clock low
 constexpr std::uint8_t read_clock_high = 0xFC;  // data released, clock high
 
@@ -29,7 +29,9 @@ bool Link::data_line_high() {
     return (sys_.pf.port.in(static_cast<std::uint16_t>(base + 1)) & status_data_low) == 0;
 }
 
-void Link::wait_units(unsigned units) { sys_.pf.wait_us(units * sys_.link_delay_us); }
+void Link::wait_units(unsigned units) {
+    sys_.pf.wait_us(units * sys_.link_delay_us);
+}
 
 void Link::start(std::uint8_t address) {
     out(bus_free);
@@ -42,8 +44,12 @@ void Link::start(std::uint8_t address) {
     wait_units(1);
 }
 
-void Link::startw() { start(0x4E); }
-void Link::startr() { start(0x4F); }
+void Link::startw() {
+    start(0x4E);
+}
+void Link::startr() {
+    start(0x4F);
+}
 
 // Each clock: 1 unit of set-up with the clock low, 1 unit high, 1 unit low.
 void Link::W_byte(std::uint8_t o_data) {

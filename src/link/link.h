@@ -13,8 +13,8 @@ class Link {
 public:
     explicit Link(System& sys) : sys_(sys) {}
 
-    void startw();  // start condition, then the write address 0x4E
-    void startr();  // start condition, then the read address 0x4F
+    void startw();                     // start condition, then the write address 0x4E
+    void startr();                     // start condition, then the read address 0x4F
     void W_byte(std::uint8_t o_data);  // eight bits and a ninth clock held low; no acknowledge
     std::uint8_t R_byte();             // eight bits as fast as the port goes; no ninth clock
     void stop();                       // a clock pulse with data low, then the stop condition

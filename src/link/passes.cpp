@@ -26,9 +26,13 @@ void begin_block(Link& link, std::uint8_t mode, std::uint8_t addr) {
     link.W_byte(cmd_data);
 }
 
-void put_mark(System& sys, int col, char mark) { put_at(sys.pf.console, col, 20, std::string(1, mark)); }
+void put_mark(System& sys, int col, char mark) {
+    put_at(sys.pf.console, col, 20, std::string(1, mark));
+}
 
-std::size_t addr_of(int k, int i) { return static_cast<std::size_t>(k * block_stride + i); }
+std::size_t addr_of(int k, int i) {
+    return static_cast<std::size_t>(k * block_stride + i);
+}
 
 }  // namespace
 
@@ -58,7 +62,8 @@ void read_pass(System& sys, std::optional<char> mark) {
     for (int k = 0; k < pager_blocks; ++k) {
         if (mark) put_mark(sys, 69 - k, *mark);
         const Block bytes = block_read(link, static_cast<std::uint8_t>(k * block_stride));
-        for (int i = 0; i < block_bytes; ++i) sys.st.old_16[addr_of(k, i)] = bytes[static_cast<std::size_t>(i)];
+        for (int i = 0; i < block_bytes; ++i)
+            sys.st.old_16[addr_of(k, i)] = bytes[static_cast<std::size_t>(i)];
     }
 }
 
@@ -68,7 +73,8 @@ void write_pass(System& sys, char mark) {
     for (int k = 0; k < pager_blocks; ++k) {
         put_mark(sys, 62 + k, mark);
         Block bytes{};
-        for (int i = 0; i < block_bytes; ++i) bytes[static_cast<std::size_t>(i)] = sys.st.old_12[addr_of(k, i)];
+        for (int i = 0; i < block_bytes; ++i)
+            bytes[static_cast<std::size_t>(i)] = sys.st.old_12[addr_of(k, i)];
         block_write(link, static_cast<std::uint8_t>(k * block_stride), bytes);
     }
 }

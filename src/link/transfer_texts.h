@@ -10,12 +10,14 @@ inline constexpr std::string_view not_in_position = "Pager is not in proper posi
 inline constexpr std::string_view wrong_agent = "AGENT'S PASS WORDS ERROR   !";
 inline constexpr std::string_view press_key = "Press any  key  to continue ...";
 
-inline constexpr std::string_view verify_waiting = "       |  Get  data of pager now , Waiting a  moument ! |     ";
+inline constexpr std::string_view verify_waiting =
+    "       |  Get  data of pager now , Waiting a  moument ! |     ";
 inline constexpr std::string_view verify_error = "Verify  data is error    !";
 inline constexpr std::string_view verify_right = "Verify  data is right !";
 
 inline constexpr std::string_view transfer = "Transfer data to pager now , Waiting a moument !";
-inline constexpr std::string_view verify_after_write = "   Verify  data to pager now , Waiting a moument !";
+inline constexpr std::string_view verify_after_write =
+    "   Verify  data to pager now , Waiting a moument !";
 inline constexpr std::string_view program_failure = "Program data is failure  !";
 inline constexpr std::string_view program_complete = "Program data is complete  !";
 

@@ -16,7 +16,8 @@ constexpr std::string_view sim_prefix = "sim:";
 
 std::variant<std::unique_ptr<Port>, std::string> open_port(const Options& options, Clock& clock) {
     const std::string& name = options.cradle;
-    if (name == "empty") return std::unique_ptr<Port>(sim::empty_cradle(clock, options.link_delay_us));
+    if (name == "empty")
+        return std::unique_ptr<Port>(sim::empty_cradle(clock, options.link_delay_us));
     if (name.starts_with(sim_prefix)) {
         const std::string file = name.substr(sim_prefix.size());
         if (file.empty()) return std::string("--cradle sim:FILE needs a file name");
@@ -40,7 +41,8 @@ std::variant<std::unique_ptr<Port>, std::string> open_cradle(const Options& opti
     auto port = open_port(options, clock);
     if (options.port_log.empty() || std::holds_alternative<std::string>(port)) return port;
     std::FILE* file = std::fopen(options.port_log.c_str(), "w");
-    if (file == nullptr) return "cannot write the port log " + options.port_log + ": " + std::strerror(errno);
+    if (file == nullptr)
+        return "cannot write the port log " + options.port_log + ": " + std::strerror(errno);
     return std::make_unique<PortLog>(std::move(std::get<std::unique_ptr<Port>>(port)), clock, file);
 }
 

@@ -5,8 +5,8 @@
 namespace qt {
 
 void PortLog::line(char kind, std::uint16_t port, std::uint8_t value) {
-    std::fprintf(file_, "%" PRIu64 " %c %x %x\n", clock_.now_us(), kind, static_cast<unsigned>(port),
-                 static_cast<unsigned>(value));
+    std::fprintf(file_, "%" PRIu64 " %c %x %x\n", clock_.now_us(), kind,
+                 static_cast<unsigned>(port), static_cast<unsigned>(value));
 }
 
 void PortLog::out(std::uint16_t port, std::uint8_t value) {

@@ -31,12 +31,15 @@ std::string why(const std::string& device, int err, const char* step) {
         case EACCES:
         case EPERM: line += " (join the lp group: sudo adduser $USER lp, then log in again)"; break;
         case ENOENT:
-            line += " (no such port: load parport_pc and ppdev; a USB printer adapter has no "
-                    "/dev/parportN and cannot drive the cradle)";
+            line +=
+                " (no such port: load parport_pc and ppdev; a USB printer adapter has no "
+                "/dev/parportN and cannot drive the cradle)";
             break;
         case ENXIO:
         case ENODEV:
-            line += " (the lp printer driver may hold the port (rmmod lp), or no port is behind the node)";
+            line +=
+                " (the lp printer driver may hold the port (rmmod lp), or no port is behind the "
+                "node)";
             break;
         case EBUSY: line += " (another program holds the port)"; break;
         default: break;
@@ -46,7 +49,8 @@ std::string why(const std::string& device, int err, const char* step) {
 
 }  // namespace
 
-std::variant<std::unique_ptr<PpdevPort>, PpdevPort::Error> PpdevPort::open(const std::string& device) {
+std::variant<std::unique_ptr<PpdevPort>, PpdevPort::Error> PpdevPort::open(
+    const std::string& device) {
     const int fd = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
     if (fd < 0) return Error{errno, why(device, errno, "open")};
     auto fail = [&](const char* step) {

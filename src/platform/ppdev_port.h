@@ -28,7 +28,8 @@ public:
     std::uint8_t in(std::uint16_t port) override;               // base + 1: the status register
 
 private:
-    PpdevPort(int fd, std::uint16_t base, std::uint8_t saved) : fd_(fd), base_(base), saved_(saved) {}
+    PpdevPort(int fd, std::uint16_t base, std::uint8_t saved)
+        : fd_(fd), base_(base), saved_(saved) {}
 
     int fd_;
     std::uint16_t base_;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "get/lines.h"
 #include "link/capcode_step.h"
 #include "link/transfers.h"
 #include "sim/cradle_file.h"
 #include "sim/pager.h"
-#include "get/lines.h"
 #include "support/scenario.h"
 
 namespace qt::test {
@@ -28,8 +28,12 @@ sim::Memory programmed_pager() {
     return m;
 }
 
-std::string line18(std::string_view text) { return std::string(16, ' ') + std::string(text); }
-std::string padded_line(std::string_view text) { return padded(text, 64, 16); }
+std::string line18(std::string_view text) {
+    return std::string(16, ' ') + std::string(text);
+}
+std::string padded_line(std::string_view text) {
+    return padded(text, 64, 16);
+}
 
 // The cradle a scenario is made with, so that a pager on the scenario's own clock can go in later.
 struct Slot final : Port {
@@ -72,7 +76,10 @@ TEST_F(Transfer, ReadCopiesBlankOrOwnPagerIntoTheImage) {
         run.st.old_16[7] = 0x99;  // a gap byte from an earlier file load travels along
         getepr(run.sys);
         for (std::size_t n = 0; n < 64; ++n)
-            EXPECT_EQ(run.st.old_12[n], n % 8 < 6 ? pager().memory()[n] : n == 7 ? 0x99 : 0) << "byte " << n;
+            EXPECT_EQ(run.st.old_12[n], n % 8 < 6 ? pager().memory()[n]
+                                        : n == 7  ? 0x99
+                                                  : 0)
+                << "byte " << n;
         EXPECT_EQ(run.st.old_12[64], State(0x7095).old_12[64]);  // local rows untouched
         EXPECT_EQ(run.speaker.error_tones(), 0u);
     }
@@ -196,7 +203,8 @@ TEST_F(Transfer, ProgrammingCompleteScreenAndCapcodeEchoes) {
     EXPECT_EQ(capcode_get(s.st.old_12, 2), 2001u);
     EXPECT_EQ(s.st.m1, 1);
     // The pager got the capcodes as they were before the step.
-    EXPECT_EQ(pager().memory()[16] << 16 | pager().memory()[24] << 8 | pager().memory()[32], 1000 << 3 | (s.st.old_12[32] & 7));
+    EXPECT_EQ(pager().memory()[16] << 16 | pager().memory()[24] << 8 | pager().memory()[32],
+              1000 << 3 | (s.st.old_12[32] & 7));
     expect_no_line_fault();
 }
 
@@ -208,9 +216,11 @@ TEST_F(Transfer, BatchGivesCapcode2ACycleOfEight) {
     for (int i = 0; i < 9; ++i) {
         s.keys.add(key::enter);
         outepr(s.sys);
-        programmed.push_back((pager().memory()[17] << 16 | pager().memory()[25] << 8 | pager().memory()[33]) >> 3);
+        programmed.push_back(
+            (pager().memory()[17] << 16 | pager().memory()[25] << 8 | pager().memory()[33]) >> 3);
     }
-    EXPECT_EQ(programmed, (std::vector<std::uint32_t>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1000}));
+    EXPECT_EQ(programmed,
+              (std::vector<std::uint32_t>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1000}));
     EXPECT_EQ(capcode_get(s.st.old_12, 2), 1001u);
 }
 
@@ -226,15 +236,18 @@ TEST_F(Transfer, LostOrCorruptedWriteIsAFailureWithNoStep) {
     for (int fault = 0; fault < 2; ++fault) {
         Scenario run(&slot);
         load(run, pager_with_code(0));
-        if (fault == 0) pager().remove_after_blocks(8 + 4);  // the check pass, then half the write
-        else pager().flip_bit(20, 0);
+        if (fault == 0)
+            pager().remove_after_blocks(8 + 4);  // the check pass, then half the write
+        else
+            pager().flip_bit(20, 0);
         logged_in(run);
         run.st.flagc = 0;
         run.st.flagm = 0;
         const Image before = run.st.old_12;
         run.keys.add(key::enter);
         outepr(run.sys);
-        EXPECT_EQ(run.text(9, 18, 61), line18("Program data is failure  !") + std::string(19, ' ')) << fault;
+        EXPECT_EQ(run.text(9, 18, 61), line18("Program data is failure  !") + std::string(19, ' '))
+            << fault;
         EXPECT_EQ(run.attr(9, 18), 0x04);
         EXPECT_EQ(run.st.old_12, before) << fault;
         EXPECT_EQ(run.st.m1, 0);

@@ -23,7 +23,9 @@ class RecordingPort final : public Port {
 public:
     explicit RecordingPort(const TestClock& clock) : clock_(clock) {}
     std::array<std::uint16_t, 2> bios_bases() override { return {0x378, 0x278}; }
-    void out(std::uint16_t port, std::uint8_t value) override { log.push_back({clock_.now_us_, 'w', port, value}); }
+    void out(std::uint16_t port, std::uint8_t value) override {
+        log.push_back({clock_.now_us_, 'w', port, value});
+    }
     std::uint8_t in(std::uint16_t port) override {
         std::uint8_t v = status.empty() ? other_status_bits : status.front();
         if (!status.empty()) status.pop_front();

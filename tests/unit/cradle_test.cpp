@@ -1,10 +1,11 @@
+#include "platform/cradle.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "link/passes.h"
-#include "platform/cradle.h"
 #include "support/scenario.h"
 
 namespace qt::test {
@@ -33,7 +34,7 @@ TEST(Cradle, SimFileMissingIsABlankPagerAndWritesLandInIt) {
     s.st.old_16.fill(0x55);
     read_pass(s.sys, std::nullopt);
     EXPECT_EQ(s.st.old_16[0], 0);
-    EXPECT_EQ(s.st.old_16[6], 0x55);  // gap bytes are never read
+    EXPECT_EQ(s.st.old_16[6], 0x55);                     // gap bytes are never read
     EXPECT_FALSE(std::filesystem::exists("pager.bin"));  // nothing written yet
 }
 

@@ -1,8 +1,9 @@
+#include "link/link.h"
+
 #include <gtest/gtest.h>
 
 #include <numeric>
 
-#include "link/link.h"
 #include "link/passes.h"
 #include "support/recording_port.h"
 #include "support/scenario.h"
@@ -37,10 +38,10 @@ TEST_F(LinkFixture, StartwSendsStartThenAddressBitsWithTheirWaits) {
     link.startw();
     // 0x4E = 0100 1110: D1 is the inverse of each bit, then 1 for the ninth clock.
     const std::vector<std::uint8_t> expected = {
-        0x1C, 0x1E, 0x1F,                                   // bus free, start, clock low
+        0x1C, 0x1E, 0x1F,  // bus free, start, clock low
         0x1F, 0x1E, 0x1F, 0x1D, 0x1C, 0x1D, 0x1F, 0x1E, 0x1F, 0x1F, 0x1E, 0x1F,  // 0 1 0 0
         0x1D, 0x1C, 0x1D, 0x1D, 0x1C, 0x1D, 0x1D, 0x1C, 0x1D, 0x1F, 0x1E, 0x1F,  // 1 1 1 0
-        0x1F, 0x1E, 0x1F,                                   // ninth clock, data held low
+        0x1F, 0x1E, 0x1F,  // ninth clock, data held low
     };
     EXPECT_EQ(port.written(), expected);
     // 1 unit after each start write; each clock: set-up 1, high 1, low 1 (before the next set-up).
@@ -59,7 +60,7 @@ TEST_F(LinkFixture, WByteKeepsTheOtherBitsOfTheRegisterCopy) {
     ASSERT_EQ(w.size(), 27u);
     EXPECT_EQ(w[0], 0xFD);  // bit 1: data released, clock low, upper bits as they were
     EXPECT_EQ(w[1], 0xFC);
-    EXPECT_EQ(w[3], 0xFF);  // bit 0: data low
+    EXPECT_EQ(w[3], 0xFF);      // bit 0: data low
     EXPECT_EQ(w.back(), 0xFF);  // ends clock low, data low
 }
 
@@ -77,7 +78,9 @@ TEST_F(LinkFixture, RByteSamplesStatusBit3WithNoWaits) {
     EXPECT_EQ(port.log, expected);
 }
 
-TEST_F(LinkFixture, RByteWithTheLineLeftHighIsFF) { EXPECT_EQ(link.R_byte(), 0xFF); }
+TEST_F(LinkFixture, RByteWithTheLineLeftHighIsFF) {
+    EXPECT_EQ(link.R_byte(), 0xFF);
+}
 
 TEST_F(LinkFixture, StopIsClockHighWithDataLowThenBusFree) {
     link.startr();

@@ -44,7 +44,8 @@ TEST_F(SimFixture, ReadPassShowsExactlyTheBlockReadSequences) {
     EXPECT_EQ(pager.trace(), expected);
     EXPECT_EQ(faults_of(pager), "");
     for (int n = 0; n < 64; ++n)
-        EXPECT_EQ(s.st.old_16[static_cast<std::size_t>(n)], n % 8 < 6 ? 0x40 + n : 0) << "address " << n;
+        EXPECT_EQ(s.st.old_16[static_cast<std::size_t>(n)], n % 8 < 6 ? 0x40 + n : 0)
+            << "address " << n;
 }
 
 TEST_F(SimFixture, WritePassShowsExactlyTheBlockWriteSequencesAndStoresThe48Bytes) {
@@ -62,7 +63,8 @@ TEST_F(SimFixture, WritePassShowsExactlyTheBlockWriteSequencesAndStoresThe48Byte
     EXPECT_EQ(faults_of(pager), "");
     EXPECT_EQ(saves, 8);
     for (int n = 0; n < 64; ++n)
-        EXPECT_EQ(pager.memory()[static_cast<std::size_t>(n)], n % 8 < 6 ? 0xA0 + n : 0x40 + n) << "address " << n;
+        EXPECT_EQ(pager.memory()[static_cast<std::size_t>(n)], n % 8 < 6 ? 0xA0 + n : 0x40 + n)
+            << "address " << n;
 }
 
 TEST_F(SimFixture, InstantLinkIsNoFaultForAnInstantPager) {
@@ -107,21 +109,24 @@ TEST_F(RawLine, StopDirectlyAfterStopIsAnEmptyTransaction) {
 TEST_F(RawLine, StopInsideAByteIsAByteCutShort) {
     // Start, then three 1 bits, then the stop.
     put({0x1C, 0x1E, 0x1F, 0x1D, 0x1C, 0x1D, 0x1C, 0x1D, 0x1C, 0x1D, 0x1F, 0x1E, 0x1C});
-    EXPECT_EQ(kinds(), std::vector<sim::FaultKind>{sim::FaultKind::byte_cut_short}) << faults_of(pager);
+    EXPECT_EQ(kinds(), std::vector<sim::FaultKind>{sim::FaultKind::byte_cut_short})
+        << faults_of(pager);
 }
 
 TEST_F(RawLine, DataMovingDuringTheNinthClockIsAFault) {
     put({0x1C, 0x1E, 0x1F});
     for (int bit = 0; bit < 8; ++bit) put({0x1D, 0x1C, 0x1D});  // 0xFF
     put({0x1F, 0x1E, 0x1C});  // ninth clock high, then the data rises
-    EXPECT_EQ(kinds(), std::vector<sim::FaultKind>{sim::FaultKind::data_while_clock_high}) << faults_of(pager);
+    EXPECT_EQ(kinds(), std::vector<sim::FaultKind>{sim::FaultKind::data_while_clock_high})
+        << faults_of(pager);
 }
 
 TEST_F(RawLine, ClockPulseShorterThanTheUnitIsAPhaseFault) {
     put({0x1C, 0x1E, 0x1F, 0x1D});
     pager.out(sim::Pager::base, 0x1C);  // clock high for no time at all
     put({0x1D});
-    EXPECT_EQ(kinds(), std::vector<sim::FaultKind>{sim::FaultKind::phase_too_short}) << faults_of(pager);
+    EXPECT_EQ(kinds(), std::vector<sim::FaultKind>{sim::FaultKind::phase_too_short})
+        << faults_of(pager);
 }
 
 TEST_F(SimFixture, PagerAnswersReadsOnlyAfterTheReadDataCommand) {
