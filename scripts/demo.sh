@@ -12,4 +12,5 @@ if [ ! -f demo/QT315P2.DAT ]; then
 fi
 echo "qtprog demo: the agent password is 123456 (type it at the title screen; F10 quits)."
 cd demo
-exec ../build/qtprog --cradle empty "$@"
+# The simulated pager keeps its memory in pager.bin: a blank pager until the first programming.
+exec ../build/qtprog --cradle sim:pager.bin "$@"

@@ -1,12 +1,138 @@
 #include "link/transfers.h"
 
-#include "editor/grid.h"
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <string>
+
+#include "get/get.h"
+#include "get/lines.h"
+#include "link/capcode_step.h"
+#include "link/passes.h"
+#include "link/transfer_texts.h"
 
 namespace qt {
 
-// Built with the link: until then the keys are refused.
-void getepr(System& sys) { error_response(sys); }
-void getepr1(System& sys) { error_response(sys); }
-void outepr(System& sys) { error_response(sys); }
+namespace {
+
+namespace tx = transfer_text;
+
+constexpr int text_col = 9;
+
+void line(System& sys, int row, std::string_view text, std::size_t width, std::size_t indent = 0) {
+    write_at(sys.pf.console, text_col, row, padded(text, width, indent));
+}
+
+void blank(System& sys, int row, std::size_t width) {
+    line(sys, row, "", width);
+}
+
+// The waiting line in the help box and the progress box beside it, port bases taken afresh.
+void progress_screen(System& sys, std::string_view text, std::size_t indent) {
+    sys.pf.console.set_attr(0x0E);
+    for (int row : {18, 19, 21, 22}) blank(sys, row, 64);
+    line(sys, 20, text, 64, indent);
+    draw_border(sys, 61, 70, 19, 21);
+    sys.st.Lpt_addr = sys.pf.port.bios_bases();
+}
+
+void wait_key(System& sys) {
+    sys.pf.keyboard.read_key();
+}
+
+// The pager in the cradle must be blank or carry this agent's code. A read in which nothing
+// answered is refused whatever the agent's own code is.
+bool agent_code_check(System& sys) {
+    const auto& got = sys.st.old_16;
+    const std::uint8_t code = got[pager_agent_code];
+    const bool empty = read_buffer_empty(sys);
+    if (!empty && (code == sys.st.old_13[pw::password2] || code == 0)) return true;
+    err_sound(sys);
+    const bool nothing = empty || (code == 0xFF && got[pager_agent_code + 1] == 0xFF);
+    line(sys, 18, nothing ? tx::not_in_position : tx::wrong_agent, 64, 16);
+    blank(sys, 19, 64);
+    line(sys, 20, tx::press_key, 64, 16);
+    blank(sys, 21, 64);
+    blank(sys, 22, 64);
+    wait_key(sys);
+    return false;
+}
+
+// A result in red (0x04) or green (0x02); the red headline is one cell shorter.
+void result_screen(System& sys, bool right, std::string_view headline, bool wipe_row22) {
+    sys.pf.console.set_attr(right ? 0x02 : 0x04);
+    line(sys, 18, headline, right ? 62 : 61, 16);
+    blank(sys, 19, 62);
+    line(sys, 20, tx::press_key, 62, 16);
+    blank(sys, 21, 62);
+    if (wipe_row22) blank(sys, 22, 62);
+}
+
+void echo_word(System& sys, std::uint32_t v) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%8" PRIx32 " ", v);
+    sys.pf.console.put(text);
+}
+
+}  // namespace
+
+void getepr(System& sys) {
+    progress_screen(sys, tx::check, 5);
+    read_pass(sys, tx::mark_check);
+    if (!agent_code_check(sys)) return;
+    std::copy_n(sys.st.old_16.begin(), 64, sys.st.old_12.begin());
+    sys.st.flag1 = 1;
+}
+
+void getepr1(System& sys) {
+    Console& con = sys.pf.console;
+    con.set_attr(0x0E);
+    blank(sys, 18, 62);
+    const std::string rule = std::string(8, ' ') + std::string(48, '-') + std::string(6, ' ');
+    line(sys, 19, rule, 62);
+    line(sys, 20, tx::verify_waiting, 62);
+    line(sys, 21, rule, 62);
+    blank(sys, 22, 62);
+    read_pass(sys, std::nullopt);
+    if (differing_bytes(sys) != 0) {
+        err_sound(sys);
+        result_screen(sys, false, tx::verify_error, false);
+        sys.pf.wait_ms(1500);
+    } else {
+        result_screen(sys, true, tx::verify_right, false);
+        con.bell();
+        sys.pf.wait_ms(1000);
+    }
+    wait_key(sys);
+}
+
+void outepr(System& sys) {
+    Console& con = sys.pf.console;
+    progress_screen(sys, tx::check, 5);
+    read_pass(sys, tx::mark_check);
+    if (!agent_code_check(sys)) return;
+
+    progress_screen(sys, tx::transfer, 2);
+    write_pass(sys, tx::mark_write);
+    put_at(con, 62, 20, std::string(8, ' '));
+    con.set_attr(0x0E);
+    write_at(con, text_col, 20, tx::verify_after_write);
+    read_pass(sys, tx::mark_read_back);
+
+    if (differing_bytes(sys) != 0) {
+        err_sound(sys);
+        result_screen(sys, false, tx::program_failure, true);
+        sys.pf.wait_ms(1500);
+        wait_key(sys);
+        return;
+    }
+    result_screen(sys, true, tx::program_complete, true);
+    con.bell();
+    sys.pf.wait_ms(1500);
+    wait_key(sys);
+    // The cursor stands after the last line: the new words show there until the redraw.
+    if (sys.st.flagc == 0) echo_word(sys, increase_capcode1(sys.st));
+    if (sys.st.flagm == 0) echo_word(sys, increase_capcode2(sys.st));
+}
 
 }  // namespace qt

@@ -1,0 +1,70 @@
+// One programming's link work (check pass, write pass, read-back pass) against the simulated
+// pager on the real clock: how close the wall time comes to the waits the link adds up, and how
+// much of it the CPU spends.
+#include <benchmark/benchmark.h>
+#include <time.h>
+
+#include "link/passes.h"
+#include "link/transfer_texts.h"
+#include "platform/linux_clock.h"
+#include "platform/platform.h"
+#include "sim/pager.h"
+
+namespace {
+
+using namespace qt;
+
+struct Silent final : Speaker {
+    void tone(unsigned) override {}
+    void off() override {}
+};
+struct NoKeys final : KeySource {
+    bool waiting() override { return false; }
+    std::uint16_t next() override { return key::enter; }
+};
+
+// Waits of one programming's passes in units: two read passes and one write pass, each a lone
+// start of 31 units and 8 blocks of 438 (reading) or 402 (writing).
+constexpr double programming_units = 2 * (31 + 8 * 438) + (31 + 8 * 402);
+
+double seconds(clockid_t id) {
+    timespec ts{};
+    clock_gettime(id, &ts);
+    return static_cast<double>(ts.tv_sec) + static_cast<double>(ts.tv_nsec) * 1e-9;
+}
+
+void programming(benchmark::State& state) {
+    const auto unit_us = static_cast<unsigned>(state.range(0));
+    LinuxClock clock;
+    Console console;
+    NoKeys keys;
+    Keyboard keyboard(keys, console);
+    Silent speaker;
+    sim::Pager pager(clock, unit_us);
+    Platform pf{console, keyboard, clock, speaker, pager};
+    State st(0x7095);
+    System sys{st, pf, unit_us};
+    st.Lpt_addr = pager.bios_bases();
+    double wall = 0, cpu = 0;
+    for (auto _ : state) {
+        const double w0 = seconds(CLOCK_MONOTONIC), c0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
+        read_pass(sys, transfer_text::mark_check);
+        write_pass(sys, transfer_text::mark_write);
+        read_pass(sys, transfer_text::mark_read_back);
+        wall += seconds(CLOCK_MONOTONIC) - w0;
+        cpu += seconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
+    }
+    const auto n = static_cast<double>(state.iterations());
+    if (unit_us > 0)
+        state.counters["wall_per_wait"] = wall / (programming_units * unit_us * 1e-6 * n);
+    state.counters["cpu_per_wall"] = cpu / wall;
+    state.counters["cpu_ms"] = cpu * 1e3 / n;
+    state.counters["faults"] = static_cast<double>(pager.faults().size());
+}
+
+BENCHMARK(programming)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(programming)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,29 @@
+// The help box lines of reading, verifying and programming the pager, as the screen shows them.
+#pragma once
+
+#include <string_view>
+
+namespace qt::transfer_text {
+
+inline constexpr std::string_view check = "Check pager password now , Please wait ...";
+inline constexpr std::string_view not_in_position = "Pager is not in proper position  !";
+inline constexpr std::string_view wrong_agent = "AGENT'S PASS WORDS ERROR   !";
+inline constexpr std::string_view press_key = "Press any  key  to continue ...";
+
+inline constexpr std::string_view verify_waiting =
+    "       |  Get  data of pager now , Waiting a  moument ! |     ";
+inline constexpr std::string_view verify_error = "Verify  data is error    !";
+inline constexpr std::string_view verify_right = "Verify  data is right !";
+
+inline constexpr std::string_view transfer = "Transfer data to pager now , Waiting a moument !";
+inline constexpr std::string_view verify_after_write =
+    "   Verify  data to pager now , Waiting a moument !";
+inline constexpr std::string_view program_failure = "Program data is failure  !";
+inline constexpr std::string_view program_complete = "Program data is complete  !";
+
+// Progress marks: reading fills the box leftwards, writing grows rightwards.
+inline constexpr char mark_check = '\x11';
+inline constexpr char mark_write = '\xDD';
+inline constexpr char mark_read_back = '\xDB';
+
+}  // namespace qt::transfer_text

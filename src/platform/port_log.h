@@ -1,0 +1,34 @@
+// Every port access written to a file as it happens, one line each:
+// "<microseconds since start> <w|r> <port in hex> <value in hex>", for checking a cradle's wiring.
+#pragma once
+
+#include <cstdio>
+#include <memory>
+
+#include "platform/clock.h"
+#include "platform/port.h"
+
+namespace qt {
+
+class PortLog final : public Port {
+public:
+    // Takes the open file and closes it at the end.
+    PortLog(std::unique_ptr<Port> port, Clock& clock, std::FILE* file)
+        : port_(std::move(port)), clock_(clock), file_(file) {}
+    ~PortLog() override { std::fclose(file_); }
+    PortLog(const PortLog&) = delete;
+    PortLog& operator=(const PortLog&) = delete;
+
+    std::array<std::uint16_t, 2> bios_bases() override { return port_->bios_bases(); }
+    void out(std::uint16_t port, std::uint8_t value) override;
+    std::uint8_t in(std::uint16_t port) override;
+
+private:
+    void line(char kind, std::uint16_t port, std::uint8_t value);
+
+    std::unique_ptr<Port> port_;
+    Clock& clock_;
+    std::FILE* file_;
+};
+
+}  // namespace qt

@@ -1,0 +1,270 @@
+#include <gtest/gtest.h>
+
+#include "get/lines.h"
+#include "link/capcode_step.h"
+#include "link/transfers.h"
+#include "sim/cradle_file.h"
+#include "sim/pager.h"
+#include "support/scenario.h"
+
+namespace qt::test {
+namespace {
+
+constexpr std::uint8_t agent = 0x12;  // the default agent file's agent code
+
+sim::Memory pager_with_code(std::uint8_t code) {
+    sim::Memory m{};
+    for (std::size_t i = 0; i < m.size(); ++i) m[i] = static_cast<std::uint8_t>(0x30 + i);
+    m[58] = code;
+    return m;
+}
+
+// A pager holding what this program's image holds, locked to this agent.
+sim::Memory programmed_pager() {
+    const Image image = State(0x7095).old_12;
+    sim::Memory m{};
+    for (std::size_t n = 0; n < m.size(); ++n) m[n] = n % 8 < 6 ? image[n] : 0;
+    m[58] = agent;
+    return m;
+}
+
+std::string line18(std::string_view text) {
+    return std::string(16, ' ') + std::string(text);
+}
+std::string padded_line(std::string_view text) {
+    return padded(text, 64, 16);
+}
+
+// The cradle a scenario is made with, so that a pager on the scenario's own clock can go in later.
+struct Slot final : Port {
+    std::unique_ptr<sim::Pager> pager;
+    std::array<std::uint16_t, 2> bios_bases() override { return pager->bios_bases(); }
+    void out(std::uint16_t port, std::uint8_t value) override { pager->out(port, value); }
+    std::uint8_t in(std::uint16_t port) override { return pager->in(port); }
+};
+
+struct Transfer : ::testing::Test {
+    Slot slot;
+    Scenario s{&slot};
+    sim::Pager& pager() { return *slot.pager; }
+
+    void SetUp() override { load(s, pager_with_code(0)); }
+
+    sim::Pager& load(Scenario& on, const sim::Memory& m) {
+        slot.pager = std::make_unique<sim::Pager>(on.clock, 1000, m);
+        return *slot.pager;
+    }
+    // For direct calls: what login leaves behind.
+    static void logged_in(Scenario& on) {
+        on.st.old_13[pw::password2] = agent;
+        on.st.old_12[58] = agent;
+        on.st.Lpt_addr = {sim::Pager::base, 0};
+    }
+    void logged_in() { logged_in(s); }
+    void expect_no_line_fault() {
+        for (const sim::Fault& f : slot.pager->faults()) ADD_FAILURE() << to_string(f);
+    }
+};
+
+// ---- read (F3) ----
+
+TEST_F(Transfer, ReadCopiesBlankOrOwnPagerIntoTheImage) {
+    for (std::uint8_t code : {std::uint8_t{0}, agent}) {
+        Scenario run(&slot);
+        load(run, pager_with_code(code));
+        logged_in(run);
+        run.st.old_16[7] = 0x99;  // a gap byte from an earlier file load travels along
+        getepr(run.sys);
+        for (std::size_t n = 0; n < 64; ++n)
+            EXPECT_EQ(run.st.old_12[n], n % 8 < 6 ? pager().memory()[n]
+                                        : n == 7  ? 0x99
+                                                  : 0)
+                << "byte " << n;
+        EXPECT_EQ(run.st.old_12[64], State(0x7095).old_12[64]);  // local rows untouched
+        EXPECT_EQ(run.speaker.error_tones(), 0u);
+    }
+}
+
+TEST_F(Transfer, ReadShowsItsProgressBoxAndMarks) {
+    logged_in();
+    getepr(s.sys);
+    EXPECT_EQ(s.text(9, 20, 52), "     Check pager password now , Please wait ...     ");
+    EXPECT_EQ(s.attr(9, 20), 0x0E);
+    EXPECT_EQ(s.text(61, 19, 10), "\xDA\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xC4\xBF");
+    EXPECT_EQ(s.text(61, 20, 10), "\xB3" + std::string(8, '\x11') + "\xB3");
+    EXPECT_EQ(s.st.flag1, 1);
+    EXPECT_EQ(s.keys.left(), 0u);  // no key wait after a good read
+    expect_no_line_fault();
+}
+
+TEST_F(Transfer, ReadRefusesWithTheRightMessage) {
+    struct Case {
+        const char* name;
+        std::uint8_t b58, b59;
+        bool empty_cradle;
+        std::uint8_t own_code;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {"other agent", 0x77, 0x00, false, agent, "AGENT'S PASS WORDS ERROR   !"},
+        {"58 FF, 59 not", 0xFF, 0x00, false, agent, "AGENT'S PASS WORDS ERROR   !"},
+        {"58 and 59 FF", 0xFF, 0xFF, false, agent, "Pager is not in proper position  !"},
+        {"empty cradle", 0, 0, true, agent, "Pager is not in proper position  !"},
+        {"empty cradle, agent FF", 0, 0, true, 0xFF, "Pager is not in proper position  !"},
+    };
+    for (const Case& c : cases) {
+        Scenario run(&slot);
+        sim::Memory m = pager_with_code(c.b58);
+        m[59] = c.b59;
+        load(run, m);
+        if (c.empty_cradle) pager().remove();
+        run.st.old_13[pw::password2] = c.own_code;
+        run.st.Lpt_addr = {sim::Pager::base, 0};
+        const Image before = run.st.old_12;
+        EXPECT_THROW(getepr(run.sys), ScriptEnd) << c.name;  // waits for a key
+        EXPECT_EQ(run.text(9, 18, 64), padded_line(c.message)) << c.name;
+        EXPECT_EQ(run.attr(9, 18), 0x1F) << c.name;
+        EXPECT_EQ(run.text(9, 20, 64), padded_line("Press any  key  to continue ...")) << c.name;
+        EXPECT_EQ(run.st.old_12, before) << c.name;
+        EXPECT_EQ(run.st.flag1, 0) << c.name;
+        EXPECT_EQ(run.speaker.error_tones(), 1u) << c.name;
+    }
+}
+
+// ---- verify (F9) ----
+
+TEST_F(Transfer, VerifyRightAfterARead) {
+    load(s, programmed_pager());
+    s.login().keys.add(key::f3).add(key::enter).add(key::f9);  // the read's notice takes a key
+    EXPECT_EQ(s.run(), -1);
+    EXPECT_EQ(s.text(9, 18, 62), line18("Verify  data is right !") + std::string(23, ' '));
+    EXPECT_EQ(s.attr(9, 18), 0x02);
+    EXPECT_EQ(s.text(9, 20, 47), line18("Press any  key  to continue ..."));
+    EXPECT_EQ(s.console.bells(), 2u);  // the read's notice and the verify
+    EXPECT_EQ(s.clock.waits_ms.back(), 1000u);
+    EXPECT_EQ(s.speaker.error_tones(), 0u);
+}
+
+TEST_F(Transfer, VerifyErrorLeavesTheImageAlone) {
+    load(s, pager_with_code(agent));
+    logged_in();
+    const Image before = s.st.old_12;
+    EXPECT_THROW(getepr1(s.sys), ScriptEnd);
+    EXPECT_EQ(s.text(9, 18, 61), line18("Verify  data is error    !") + std::string(19, ' '));
+    EXPECT_EQ(s.attr(9, 18), 0x04);
+    EXPECT_EQ(s.clock.waits_ms.back(), 1500u);
+    EXPECT_EQ(s.speaker.error_tones(), 1u);
+    EXPECT_EQ(s.st.old_12, before);
+}
+
+// The row gap bytes never travel: a read buffer holding others (a refused file load) does not
+// make a matching pager wrong.
+TEST_F(Transfer, VerifyComparesOnlyTheTransferredBytes) {
+    load(s, pager_with_code(agent));
+    logged_in();
+    for (std::size_t n = 0; n < 64; ++n)
+        if (n % 8 < 6) s.st.old_12[n] = pager().memory()[n];
+    s.st.old_16[6] = s.st.old_16[63] = 0xFF;
+    EXPECT_THROW(getepr1(s.sys), ScriptEnd);
+    EXPECT_EQ(s.text(25, 18, 23), "Verify  data is right !");
+}
+
+// ---- program (SPACE) ----
+
+TEST_F(Transfer, ProgrammingWritesTheImageIntoTheSimFile) {
+    Scenario run(&slot);
+    auto opened = sim::open_pager_file("pager.bin", run.clock, 1000);
+    slot.pager = std::move(std::get<std::unique_ptr<sim::Pager>>(opened));
+    run.login().keys.add(key::space).add(key::enter);
+    EXPECT_EQ(run.run(), -1);
+    const auto bytes = read_bytes("pager.bin");
+    ASSERT_EQ(bytes.size(), 64u);
+    for (std::size_t n = 0; n < 64; ++n)
+        EXPECT_EQ(bytes[n], n % 8 < 6 ? run.st.old_12[n] : 0) << "address " << n;
+    EXPECT_EQ(bytes[58], agent);
+    EXPECT_EQ(run.console.bells(), 1u);
+    EXPECT_EQ(run.speaker.played().back(), (std::pair{350u, 100u}));  // the completion tone
+    expect_no_line_fault();
+}
+
+TEST_F(Transfer, ProgrammingCompleteScreenAndCapcodeEchoes) {
+    logged_in();
+    capcode_set(s.st.old_12, 1, 1000);
+    capcode_set(s.st.old_12, 2, 2000);
+    s.st.flagc = 0;
+    s.st.flagm = 0;
+    s.keys.add(key::enter);
+    outepr(s.sys);
+    EXPECT_EQ(s.text(9, 18, 62), line18("Program data is complete  !") + std::string(19, ' '));
+    EXPECT_EQ(s.attr(9, 18), 0x02);
+    EXPECT_EQ(s.text(71, 22, 10), "    1f48  ");  // then capcode 2's, running on into row 23
+    EXPECT_EQ(s.text(1, 23, 8), "   3e88 ");
+    EXPECT_EQ(capcode_get(s.st.old_12, 1), 1001u);
+    EXPECT_EQ(capcode_get(s.st.old_12, 2), 2001u);
+    EXPECT_EQ(s.st.m1, 1);
+    // The pager got the capcodes as they were before the step.
+    EXPECT_EQ(pager().memory()[16] << 16 | pager().memory()[24] << 8 | pager().memory()[32],
+              1000 << 3 | (s.st.old_12[32] & 7));
+    expect_no_line_fault();
+}
+
+TEST_F(Transfer, BatchGivesCapcode2ACycleOfEight) {
+    logged_in();
+    capcode_set(s.st.old_12, 2, 1000);
+    s.st.flagm = 0;
+    std::vector<std::uint32_t> programmed;
+    for (int i = 0; i < 9; ++i) {
+        s.keys.add(key::enter);
+        outepr(s.sys);
+        programmed.push_back(
+            (pager().memory()[17] << 16 | pager().memory()[25] << 8 | pager().memory()[33]) >> 3);
+    }
+    EXPECT_EQ(programmed,
+              (std::vector<std::uint32_t>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007, 1000}));
+    EXPECT_EQ(capcode_get(s.st.old_12, 2), 1001u);
+}
+
+TEST_F(Transfer, BothIncreasesOffLeaveTheImageAsItWas) {
+    logged_in();
+    const Image before = s.st.old_12;
+    s.keys.add(key::enter);
+    outepr(s.sys);
+    EXPECT_EQ(s.st.old_12, before);
+}
+
+TEST_F(Transfer, LostOrCorruptedWriteIsAFailureWithNoStep) {
+    for (int fault = 0; fault < 2; ++fault) {
+        Scenario run(&slot);
+        load(run, pager_with_code(0));
+        if (fault == 0)
+            pager().remove_after_blocks(8 + 4);  // the check pass, then half the write
+        else
+            pager().flip_bit(20, 0);
+        logged_in(run);
+        run.st.flagc = 0;
+        run.st.flagm = 0;
+        const Image before = run.st.old_12;
+        run.keys.add(key::enter);
+        outepr(run.sys);
+        EXPECT_EQ(run.text(9, 18, 61), line18("Program data is failure  !") + std::string(19, ' '))
+            << fault;
+        EXPECT_EQ(run.attr(9, 18), 0x04);
+        EXPECT_EQ(run.st.old_12, before) << fault;
+        EXPECT_EQ(run.st.m1, 0);
+        EXPECT_EQ(run.speaker.error_tones(), 1u);
+        EXPECT_EQ(run.clock.waits_ms.back(), 1500u);
+    }
+}
+
+TEST_F(Transfer, RefusedProgrammingWritesNothing) {
+    load(s, pager_with_code(0x77));
+    logged_in();
+    const sim::Memory before = pager().memory();
+    EXPECT_THROW(outepr(s.sys), ScriptEnd);
+    EXPECT_EQ(s.text(25, 18, 28), "AGENT'S PASS WORDS ERROR   !");
+    EXPECT_EQ(pager().memory(), before);
+    for (const std::string& t : pager().trace()) EXPECT_EQ(t.find("4e 00 02"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace qt::test

@@ -1,0 +1,48 @@
+#include "link/capcode_step.h"
+
+#include <gtest/gtest.h>
+
+namespace qt::test {
+namespace {
+
+TEST(CapcodeStep, Capcode1CountsOnKeepingItsFlagBits) {
+    struct Case {
+        std::uint32_t from, to, echoed;
+    };
+    for (const Case c : {Case{1000, 1001, 0x1f48}, Case{8, 9, 0x48},
+                         Case{2097150, 2097151, 0xfffff8}, Case{2097151, 0, 0x1000000}}) {
+        State st(0x7095);
+        capcode_set(st.old_12, 1, c.from);
+        st.old_12[field::cap_lo_byte] =
+            static_cast<std::uint8_t>((st.old_12[field::cap_lo_byte] & 0xF8) | 0x05);
+        EXPECT_EQ(increase_capcode1(st), c.echoed) << c.from;
+        EXPECT_EQ(capcode_get(st.old_12, 1), c.to) << c.from;
+        EXPECT_EQ(st.old_12[field::cap_lo_byte] & 0x07, 0x05) << c.from;
+    }
+}
+
+TEST(CapcodeStep, Capcode2RunsACycleOfEight) {
+    State st(0x7095);
+    capcode_set(st.old_12, 2, 1000);
+    std::vector<std::uint32_t> seen;
+    for (int i = 0; i < 10; ++i) {
+        seen.push_back(capcode_get(st.old_12, 2));
+        increase_capcode2(st);
+    }
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007,
+                                                1000, 1001}));
+    EXPECT_EQ(capcode_get(st.old_12, 1),
+              capcode_get(State(0x7095).old_12, 1));  // capcode 1 untouched
+}
+
+TEST(CapcodeStep, Capcode2SteppedBackBelowZeroWrapsIn21Bits) {
+    State st(0x7095);
+    capcode_set(st.old_12, 2, 3);
+    st.m1 = 7;
+    EXPECT_EQ(increase_capcode2(st), 0xffffffe0u);
+    EXPECT_EQ(capcode_get(st.old_12, 2), 2097148u);
+    EXPECT_EQ(st.m1, 1);
+}
+
+}  // namespace
+}  // namespace qt::test
