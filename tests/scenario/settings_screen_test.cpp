@@ -127,5 +127,111 @@ TEST(SettingsScreen, Variations) {
     }
 }
 
+
+struct Normalisation {
+    std::uint8_t country, ideo;
+    std::uint8_t b40, b48, b49;
+    std::uint8_t want40, want48, want49;
+    const char* shown;  // capcode 1 positions 1 and 2
+};
+
+// Display codes 0xC and 0xD follow the ideographic condition on every draw; others stay.
+TEST(SettingsScreen, DrawNormalisesIdeographicCodes) {
+    const Normalisation cases[] = {
+        {3, 0, 0xC0, 0x7C, 0x20, 0xC0, 0x7C, 0x20, "IN"},
+        {0xD, 1, 0xC0, 0x7C, 0x20, 0xD0, 0x7D, 0x20, "IN"},
+        {0xD, 0, 0xDD, 0xCD, 0xD5, 0xCC, 0xCC, 0xC5, "II"},
+        {3, 1, 0xDD, 0xDC, 0xD0, 0xCC, 0xCC, 0xC0, "II"},
+        {0xD, 1, 0xC2, 0xCC, 0xC0, 0xD2, 0xDD, 0xD0, "IA"},
+        {0xD, 1, 0x7E, 0x7E, 0xE0, 0x7E, 0x7E, 0xE0, "II"},
+    };
+    for (const Normalisation& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "byte 40 0x" << std::hex << int{c.b40} << " country 0x"
+                                          << int{c.country} << " flag " << int{c.ideo});
+        Scenario s;
+        field_set(s.st.old_12, field::country_code, c.country);
+        field_set(s.st.old_12, field::ideo_flag_bit, c.ideo);
+        s.st.old_12[40] = c.b40;
+        s.st.old_12[48] = c.b48;
+        s.st.old_12[49] = c.b49;
+        draw(s);
+        EXPECT_EQ(s.st.old_12[40], c.want40);
+        EXPECT_EQ(s.st.old_12[48], c.want48);
+        EXPECT_EQ(s.st.old_12[49], c.want49);
+        EXPECT_EQ(s.text(28, 4, 2), c.shown);
+        EXPECT_EQ(s.text(68, 5, 4), "IIII");  // capcode 4: 0xC, 0xD and 0x7 all show I
+    }
+}
+
+std::vector<unsigned> waits_of(const Scenario& s, unsigned ms) {
+    std::vector<unsigned> out;
+    for (unsigned w : s.clock.waits_ms)
+        if (w == ms) out.push_back(w);
+    return out;
+}
+
+void expect_notice(const Scenario& s, std::string_view text) {
+    const std::string blank(62, ' ');
+    EXPECT_EQ(s.text(9, 18, 62), std::string(16, ' ') + std::string(text) + std::string(46 - text.size(), ' '));
+    EXPECT_EQ(s.text(9, 19, 62), blank);
+    EXPECT_EQ(s.text(9, 20, 62), std::string(16, ' ') + "Press any  key  to continue ..." + std::string(15, ' '));
+    EXPECT_EQ(s.text(9, 21, 62), blank);
+    EXPECT_EQ(s.text(9, 22, 62), blank);
+    for (int row = 18; row <= 22; ++row)
+        for (int col = 9; col <= 70; ++col) ASSERT_EQ(s.attr(col, row), 0x0E) << col << "," << row;
+}
+
+TEST(SettingsScreen, ReadNoticeRingsWaitsAndWantsAKey) {
+    Scenario s;
+    s.st.flag1 = 1;
+    s.login();
+    ASSERT_EQ(s.run(), -1);  // the script runs out at the notice's key
+    expect_notice(s, "Read data is complete   !");
+    EXPECT_EQ(s.console.bells(), 1u);
+    ASSERT_FALSE(s.clock.waits_ms.empty());
+    EXPECT_EQ(s.clock.waits_ms.back(), 1500u);
+    EXPECT_EQ(s.st.flag1, 0);
+}
+
+TEST(SettingsScreen, LoadNoticeWaitsWithoutBell) {
+    Scenario s;
+    s.st.flag1 = 2;
+    s.login();
+    ASSERT_EQ(s.run(), -1);
+    expect_notice(s, "Read from file is complete  !");
+    EXPECT_EQ(s.console.bells(), 0u);
+    ASSERT_FALSE(s.clock.waits_ms.empty());
+    EXPECT_EQ(s.clock.waits_ms.back(), 1500u);
+    EXPECT_EQ(s.st.flag1, 0);
+}
+
+// The notice's key is taken and dropped; the next draws show no notice.
+TEST(SettingsScreen, NoticeShowsOnce) {
+    for (int flag : {1, 2}) {
+        SCOPED_TRACE(flag);
+        Scenario s;
+        s.st.flag1 = static_cast<std::int16_t>(flag);
+        s.login();
+        s.keys.type("x").add(key::right);
+        ASSERT_EQ(s.run(), -1);
+        EXPECT_EQ(s.st.Y1, 1);  // the arrow reached the editor
+        EXPECT_EQ(s.speaker.error_tones(), 0u);  // the letter did not
+        EXPECT_EQ(waits_of(s, 1500).size(), 1u);
+        EXPECT_EQ(s.console.bells(), flag == 1 ? 1u : 0u);
+        EXPECT_EQ(s.text(9, 18, 62), std::string(62, ' '));
+        EXPECT_EQ(s.text(9, 20, 62), std::string(62, ' '));
+    }
+}
+
+// A reference divider of 0 has no frequency step: the screen says so and the program goes on.
+TEST(SettingsScreen, ZeroReferenceDividerDoesNotStopTheProgram) {
+    Scenario s;
+    s.st.old_12[9] = 0;
+    s.login();
+    s.keys.add(key::down).add(key::f10);
+    EXPECT_EQ(s.run(), 1);
+    EXPECT_EQ(s.st.X1, 1);
+}
+
 }  // namespace
 }  // namespace qt::test
