@@ -34,29 +34,67 @@ TEST(CursorGrid, Moves) {
     using namespace key;
     const Move moves[] = {
         // row 0: Up folds each capcode onto one item of the bottom row
-        {0, 0, up, 9, 0}, {0, 2, up, 9, 0}, {0, 3, up, 9, 0}, {0, 4, up, 9, 1}, {0, 5, up, 9, 1},
-        {0, 7, up, 9, 1}, {0, 5, down, 1, 5}, {0, 0, left, 0, 7}, {0, 7, right, 0, 0},
-        {0, 3, right, 0, 4}, {0, 4, left, 0, 3},
+        {0, 0, up, 9, 0},
+        {0, 2, up, 9, 0},
+        {0, 3, up, 9, 0},
+        {0, 4, up, 9, 1},
+        {0, 5, up, 9, 1},
+        {0, 7, up, 9, 1},
+        {0, 5, down, 1, 5},
+        {0, 0, left, 0, 7},
+        {0, 7, right, 0, 0},
+        {0, 3, right, 0, 4},
+        {0, 4, left, 0, 3},
         // row 1
-        {1, 6, up, 0, 6}, {1, 2, down, 2, 2}, {1, 0, left, 1, 7}, {1, 7, right, 1, 0},
+        {1, 6, up, 0, 6},
+        {1, 2, down, 2, 2},
+        {1, 0, left, 1, 7},
+        {1, 7, right, 1, 0},
         // row 2: Down folds onto the first two-item row
-        {2, 7, up, 1, 7}, {2, 0, down, 3, 0}, {2, 3, down, 3, 0}, {2, 4, down, 3, 1},
-        {2, 6, down, 3, 1}, {2, 7, down, 3, 1}, {2, 0, left, 2, 7}, {2, 7, right, 2, 0},
+        {2, 7, up, 1, 7},
+        {2, 0, down, 3, 0},
+        {2, 3, down, 3, 0},
+        {2, 4, down, 3, 1},
+        {2, 6, down, 3, 1},
+        {2, 7, down, 3, 1},
+        {2, 0, left, 2, 7},
+        {2, 7, right, 2, 0},
         // row 3: Up unfolds column 1 onto the capcode 6 number, all else onto capcode 5's
-        {3, 1, up, 2, 4}, {3, 0, up, 2, 0}, {3, 3, up, 2, 0}, {3, 5, up, 2, 0}, {3, 7, up, 2, 0},
-        {3, 5, down, 4, 5}, {3, 1, right, 3, 2}, {3, 2, right, 3, 3}, {3, 7, right, 3, 0},
+        {3, 1, up, 2, 4},
+        {3, 0, up, 2, 0},
+        {3, 3, up, 2, 0},
+        {3, 5, up, 2, 0},
+        {3, 7, up, 2, 0},
+        {3, 5, down, 4, 5},
+        {3, 1, right, 3, 2},
+        {3, 2, right, 3, 3},
+        {3, 7, right, 3, 0},
         {3, 0, left, 3, 7},
         // rows 4 to 8
-        {4, 3, up, 3, 3}, {4, 0, down, 5, 0}, {6, 6, up, 5, 6}, {7, 1, down, 8, 1},
-        {8, 2, up, 7, 2}, {8, 7, down, 9, 7}, {6, 0, left, 6, 7}, {7, 7, right, 7, 0},
-        {8, 0, left, 8, 7}, {5, 7, right, 5, 0},
+        {4, 3, up, 3, 3},
+        {4, 0, down, 5, 0},
+        {6, 6, up, 5, 6},
+        {7, 1, down, 8, 1},
+        {8, 2, up, 7, 2},
+        {8, 7, down, 9, 7},
+        {6, 0, left, 6, 7},
+        {7, 7, right, 7, 0},
+        {8, 0, left, 8, 7},
+        {5, 7, right, 5, 0},
         // row 9: Down wraps to the top row, the right item onto the capcode 2 number
-        {9, 1, up, 8, 1}, {9, 6, up, 8, 6}, {9, 0, down, 0, 0}, {9, 1, down, 0, 4},
-        {9, 2, down, 0, 2}, {9, 3, down, 0, 3}, {9, 7, down, 0, 7}, {9, 0, left, 9, 7},
+        {9, 1, up, 8, 1},
+        {9, 6, up, 8, 6},
+        {9, 0, down, 0, 0},
+        {9, 1, down, 0, 4},
+        {9, 2, down, 0, 2},
+        {9, 3, down, 0, 3},
+        {9, 7, down, 0, 7},
+        {9, 0, left, 9, 7},
         {9, 7, right, 9, 0},
     };
     for (const Move& m : moves) {
-        SCOPED_TRACE(::testing::Message() << "from " << m.x << "," << m.y << " key 0x" << std::hex << m.key);
+        SCOPED_TRACE(::testing::Message()
+                     << "from " << m.x << "," << m.y << " key 0x" << std::hex << m.key);
         Scenario s;
         at(s, m.x, m.y).keys.add(m.key);
         ASSERT_EQ(s.run(), -1);
@@ -144,7 +182,8 @@ TEST(CursorGrid, UnknownKeysGetTheErrorResponse) {
         EXPECT_EQ(s.st.flagm, 1);
         const Row22::Shot* shot = row22.error_shown();
         ASSERT_NE(shot, nullptr);
-        for (int col = 20; col <= 33; ++col) EXPECT_EQ(shot->attrs[static_cast<std::size_t>(col - 1)], 0x8E) << col;
+        for (int col = 20; col <= 33; ++col)
+            EXPECT_EQ(shot->attrs[static_cast<std::size_t>(col - 1)], 0x8E) << col;
         // The next pass redraws the help box over it.
         EXPECT_EQ(s.text(20, 22, 14), std::string(14, ' '));
     }

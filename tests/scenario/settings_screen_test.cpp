@@ -1,9 +1,10 @@
+#include "screen/settings_screen.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <vector>
 
-#include "screen/settings_screen.h"
 #include "support/picture.h"
 #include "support/scenario.h"
 
@@ -23,8 +24,11 @@ TEST(SettingsScreen, StartScreenMatchesPicture) {
     Scenario s;
     s.login();
     ASSERT_EQ(s.run(), -1);
-    EXPECT_EQ(picture_differences(s.console, load_picture(fixtures / "settings_screen_start.txt")), "");
-    EXPECT_EQ(picture_differences(s.console, load_picture(fixtures / "help_capcode1_number.txt"), 9, 18), "");
+    EXPECT_EQ(picture_differences(s.console, load_picture(fixtures / "settings_screen_start.txt")),
+              "");
+    EXPECT_EQ(
+        picture_differences(s.console, load_picture(fixtures / "help_capcode1_number.txt"), 9, 18),
+        "");
     EXPECT_EQ(s.console.col(), 16);
     EXPECT_EQ(s.console.row(), 4);
     EXPECT_EQ(s.console.attr(), 0x0E);
@@ -38,7 +42,9 @@ struct Variation {
     std::vector<std::uint8_t> attrs;  // of the text's cells; empty: not checked
 };
 
-void set_country(State& st, unsigned code) { field_set(st.old_12, field::country_code, code); }
+void set_country(State& st, unsigned code) {
+    field_set(st.old_12, field::country_code, code);
+}
 std::function<void(State&)> set(Field f, unsigned value) {
     return [=](State& st) { field_set(st.old_12, f, value); };
 }
@@ -50,48 +56,118 @@ void set_frequency(State& st, int band, std::uint8_t ref_div, std::uint32_t n) {
 
 TEST(SettingsScreen, Variations) {
     const std::vector<Variation> cases = {
-        {"ref_div 0 shows an unknown frequency", [](State& st) { st.old_12[9] = 0; }, 28, 13,
-         "?????????Hz", {}},
+        {"ref_div 0 shows an unknown frequency",
+         [](State& st) { st.old_12[9] = 0; },
+         28,
+         13,
+         "?????????Hz",
+         {}},
         {"frequency beyond 32 bits shows its true value",
-         [](State& st) { set_frequency(st, 2, 0x01, 0x100000); }, 28, 13, "104879000000HzFREQUENCE", {}},
-        {"band 3 default", [](State& st) { set_frequency(st, 3, 0x18, 70496); }, 28, 13,
-         "462000000Hz", {}},
-        {"band 3 range", [](State& st) { set_frequency(st, 3, 0x18, 70496); }, 68, 13, "450-466", {}},
+         [](State& st) { set_frequency(st, 2, 0x01, 0x100000); },
+         28,
+         13,
+         "104879000000HzFREQUENCE",
+         {}},
+        {"band 3 default",
+         [](State& st) { set_frequency(st, 3, 0x18, 70496); },
+         28,
+         13,
+         "462000000Hz",
+         {}},
+        {"band 3 range",
+         [](State& st) { set_frequency(st, 3, 0x18, 70496); },
+         68,
+         13,
+         "450-466",
+         {}},
         {"band 3 with N's middle byte above 0x7F",
-         [](State& st) { set_frequency(st, 3, 0x14, 57148); }, 28, 13, "450010000Hz", {}},
-        {"band 2 with ref_div 0x10", [](State& st) { set_frequency(st, 2, 0x10, 20000); }, 28, 13,
-         "146400000Hz", {}},
+         [](State& st) { set_frequency(st, 3, 0x14, 57148); },
+         28,
+         13,
+         "450010000Hz",
+         {}},
+        {"band 2 with ref_div 0x10",
+         [](State& st) { set_frequency(st, 2, 0x10, 20000); },
+         28,
+         13,
+         "146400000Hz",
+         {}},
         {"country without a name", [](State& st) { set_country(st, 0xD); }, 68, 11, " d ", {}},
         {"Russian leaves the band range yellow", [](State&) {}, 68, 13, "137-174",
          std::vector<std::uint8_t>(7, 0x1E)},
-        {"other countries leave the band range white", [](State& st) { set_country(st, 2); }, 68, 13,
-         "137-174", std::vector<std::uint8_t>(7, 0x1F)},
+        {"other countries leave the band range white", [](State& st) { set_country(st, 2); }, 68,
+         13, "137-174", std::vector<std::uint8_t>(7, 0x1F)},
         {"English", [](State& st) { set_country(st, 2); }, 68, 11, "ENGLISH    ", {}},
         {"Portuguese", [](State& st) { set_country(st, 7); }, 68, 11, "PORTUGESE  ", {}},
-        {"agent code below 0x10 keeps its zero", [](State& st) { st.old_12[58] = 0x05; }, 28, 12,
-         "057095", {}},
-        {"pager password digits A to F", [](State& st) { st.old_12[60] = 0xAB; st.old_12[61] = 0x0C; },
-         28, 12, "12AB0C", {}},
+        {"agent code below 0x10 keeps its zero",
+         [](State& st) { st.old_12[58] = 0x05; },
+         28,
+         12,
+         "057095",
+         {}},
+        {"pager password digits A to F",
+         [](State& st) {
+             st.old_12[60] = 0xAB;
+             st.old_12[61] = 0x0C;
+         },
+         28,
+         12,
+         "12AB0C",
+         {}},
         {"capcode 4 numeric, personal",
-         [](State& st) { disp_code_set(st.old_12, 4, 1, 0x0); mail_bit_set(st.old_12, 4, 1, 0); }, 68, 5,
-         "NNNN PPPP", {0x1F, 0x1E, 0x1E, 0x1E, 0x1F, 0x1F, 0x1E, 0x1E, 0x1E}},
-        {"capcode 5 PRC numeric", [](State& st) { disp_code_set(st.old_12, 5, 1, 0x1); }, 28, 6,
-         "PPPP  MMMM", {0x1F, 0x1E, 0x1E, 0x1E, 0x1F, 0x1F, 0x1F, 0x1E, 0x1E, 0x1E}},
-        {"capcode 6 ideographic", [](State& st) { disp_code_set(st.old_12, 6, 1, 0xC); }, 68, 6,
-         "IIII", {}},
+         [](State& st) {
+             disp_code_set(st.old_12, 4, 1, 0x0);
+             mail_bit_set(st.old_12, 4, 1, 0);
+         },
+         68,
+         5,
+         "NNNN PPPP",
+         {0x1F, 0x1E, 0x1E, 0x1E, 0x1F, 0x1F, 0x1E, 0x1E, 0x1E}},
+        {"capcode 5 PRC numeric",
+         [](State& st) { disp_code_set(st.old_12, 5, 1, 0x1); },
+         28,
+         6,
+         "PPPP  MMMM",
+         {0x1F, 0x1E, 0x1E, 0x1E, 0x1F, 0x1F, 0x1F, 0x1E, 0x1E, 0x1E}},
+        {"capcode 6 ideographic",
+         [](State& st) { disp_code_set(st.old_12, 6, 1, 0xC); },
+         68,
+         6,
+         "IIII",
+         {}},
         {"capcode 1 codes by position",
          [](State& st) {
              st.old_12[40] = 0x01;
              st.old_12[41] = 0x27;
              st.old_12[49] = 0x25;  // capcode 1 types 0101, capcode 6 display 2
          },
-         28, 4, "NPAI  PMPM", {}},
-        {"capcode off", [](State& st) { capcode_toggle_enable(st.old_12, 1); }, 16, 4, "1234567 OFF", {}},
-        {"largest capcode", [](State& st) { capcode_set(st.old_12, 2, capcode_max); }, 42, 4,
-         "Capcode #2 - 2097151  ON", {}},
-        {"capcode 1 increase on", [](State& st) { st.flagc = 0; }, 11, 2, "Capcode#1 Increase:ON ",
+         28,
+         4,
+         "NPAI  PMPM",
          {}},
-        {"capcode 2 increase on", [](State& st) { st.flagm = 0; }, 56, 2, "Capcode#2 Increase:ON ",
+        {"capcode off",
+         [](State& st) { capcode_toggle_enable(st.old_12, 1); },
+         16,
+         4,
+         "1234567 OFF",
+         {}},
+        {"largest capcode",
+         [](State& st) { capcode_set(st.old_12, 2, capcode_max); },
+         42,
+         4,
+         "Capcode #2 - 2097151  ON",
+         {}},
+        {"capcode 1 increase on",
+         [](State& st) { st.flagc = 0; },
+         11,
+         2,
+         "Capcode#1 Increase:ON ",
+         {}},
+        {"capcode 2 increase on",
+         [](State& st) { st.flagm = 0; },
+         56,
+         2,
+         "Capcode#2 Increase:ON ",
          {}},
         {"out of service off", set(field::oos_bit, 0), 28, 7, "DISABLE", {}},
         {"out of service 1 minute", set(field::oos_code, 0), 28, 7, "1 MIN.", {}},
@@ -100,7 +176,11 @@ TEST(SettingsScreen, Variations) {
         {"rate 2400", set(field::rate_code, 3), 68, 7, "2400", {}},
         {"mail alert off", set(field::mail_alert_bit, 0), 28, 8, "DISABLE", {}},
         {"logo 0", set(field::logo_code, 0), 57, 8, "         - KORU NET", {}},
-        {"logo 11", set(field::logo_code, 11), 57, 8, "[CHINESE]- NORTHWAVE",
+        {"logo 11",
+         set(field::logo_code, 11),
+         57,
+         8,
+         "[CHINESE]- NORTHWAVE",
          {0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1E, 0x1F}},
         {"logo 12", set(field::logo_code, 12), 57, 8, "[CHINESE]- OTTER ", {}},
         {"logo 14", set(field::logo_code, 14), 57, 8, "[CHINESE]- MIRA KESTRA", {}},
@@ -108,8 +188,14 @@ TEST(SettingsScreen, Variations) {
         {"manual write off", set(field::manual_write_off_bit, 1), 28, 9, "OFF", {}},
         {"lockout 30 seconds", set(field::seq_lock_bit, 1), 68, 9, "30 seconds", {}},
         {"lockout 240 seconds",
-         [](State& st) { field_set(st.old_12, field::seq_lock_bit, 1); field_set(st.old_12, field::seq_lock_code, 3); },
-         68, 9, "240 seconds", {}},
+         [](State& st) {
+             field_set(st.old_12, field::seq_lock_bit, 1);
+             field_set(st.old_12, field::seq_lock_code, 3);
+         },
+         68,
+         9,
+         "240 seconds",
+         {}},
         {"polarity inverted", set(field::polarity_bit, 1), 28, 10, "INVERTED", {}},
         {"reminder off", set(field::reminder_code, 0), 68, 10, "DISABLE", {}},
         {"reminder 1 hour", set(field::reminder_code, 3), 68, 10, "1 HOUR", {}},
@@ -126,7 +212,6 @@ TEST(SettingsScreen, Variations) {
             EXPECT_EQ(s.attr(v.col + static_cast<int>(i), v.row), v.attrs[i]) << "cell " << i;
     }
 }
-
 
 struct Normalisation {
     std::uint8_t country, ideo;
@@ -172,9 +257,11 @@ std::vector<unsigned> waits_of(const Scenario& s, unsigned ms) {
 
 void expect_notice(const Scenario& s, std::string_view text) {
     const std::string blank(62, ' ');
-    EXPECT_EQ(s.text(9, 18, 62), std::string(16, ' ') + std::string(text) + std::string(46 - text.size(), ' '));
+    EXPECT_EQ(s.text(9, 18, 62),
+              std::string(16, ' ') + std::string(text) + std::string(46 - text.size(), ' '));
     EXPECT_EQ(s.text(9, 19, 62), blank);
-    EXPECT_EQ(s.text(9, 20, 62), std::string(16, ' ') + "Press any  key  to continue ..." + std::string(15, ' '));
+    EXPECT_EQ(s.text(9, 20, 62),
+              std::string(16, ' ') + "Press any  key  to continue ..." + std::string(15, ' '));
     EXPECT_EQ(s.text(9, 21, 62), blank);
     EXPECT_EQ(s.text(9, 22, 62), blank);
     for (int row = 18; row <= 22; ++row)
@@ -214,12 +301,13 @@ TEST(SettingsScreen, NoticeShowsOnce) {
         s.login();
         s.keys.type("x").add(key::right);
         ASSERT_EQ(s.run(), -1);
-        EXPECT_EQ(s.st.Y1, 1);  // the arrow reached the editor
+        EXPECT_EQ(s.st.Y1, 1);                   // the arrow reached the editor
         EXPECT_EQ(s.speaker.error_tones(), 0u);  // the letter did not
         EXPECT_EQ(waits_of(s, 1500).size(), 1u);
         EXPECT_EQ(s.console.bells(), flag == 1 ? 1u : 0u);
-        EXPECT_EQ(s.text(9, 18, 62), std::string(62, ' '));
-        EXPECT_EQ(s.text(9, 20, 62), std::string(62, ' '));
+        // The help lines of the item stand where the notice stood.
+        EXPECT_EQ(s.screen().find("complete"), std::string::npos);
+        EXPECT_EQ(s.screen().find("Press any"), std::string::npos);
     }
 }
 

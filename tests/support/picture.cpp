@@ -17,8 +17,16 @@ struct Glyph {
     const char* utf8;
 };
 constexpr std::array<Glyph, 10> glyphs = {{
-    {0xC4, "─"}, {0xB3, "│"}, {0xDA, "┌"}, {0xBF, "┐"}, {0xC0, "└"}, {0xD9, "┘"},
-    {0x1E, "▲"}, {0x1F, "▼"}, {0x11, "◄"}, {0x10, "►"},
+    {0xC4, "─"},
+    {0xB3, "│"},
+    {0xDA, "┌"},
+    {0xBF, "┐"},
+    {0xC0, "└"},
+    {0xD9, "┘"},
+    {0x1E, "▲"},
+    {0x1F, "▼"},
+    {0x11, "◄"},
+    {0x10, "►"},
 }};
 
 std::string to_cp437(const std::string& utf8) {
@@ -76,7 +84,8 @@ Picture load_picture(const std::filesystem::path& file) {
         std::vector<int> attrs;
         for (char key : row) {
             auto it = legend.find(key);
-            if (it == legend.end()) throw std::runtime_error("picture: no legend for key " + std::string(1, key));
+            if (it == legend.end())
+                throw std::runtime_error("picture: no legend for key " + std::string(1, key));
             attrs.push_back(it->second);
         }
         picture.attrs.push_back(attrs);
@@ -102,8 +111,9 @@ std::string picture_differences(const Console& con, const Picture& picture, int 
             const bool ch_ok = want_ch == '~' || cell.ch == want_ch;
             const bool attr_ok = want_attr < 0 || cell.attr == want_attr;
             if (ch_ok && attr_ok) continue;
-            std::snprintf(line, sizeof line, "col %d row %d: 0x%02X in 0x%02X, expected 0x%02X in 0x%02X\n",
-                          x, y, cell.ch, cell.attr, want_ch, static_cast<unsigned>(want_attr & 0xFF));
+            std::snprintf(line, sizeof line,
+                          "col %d row %d: 0x%02X in 0x%02X, expected 0x%02X in 0x%02X\n", x, y,
+                          cell.ch, cell.attr, want_ch, static_cast<unsigned>(want_attr & 0xFF));
             out += line;
         }
     }

@@ -16,7 +16,7 @@
 namespace qt::test {
 
 struct Picture {
-    std::vector<std::string> chars;  // CP437 bytes, '~' not compared
+    std::vector<std::string> chars;       // CP437 bytes, '~' not compared
     std::vector<std::vector<int>> attrs;  // -1 not compared
 };
 
@@ -24,6 +24,7 @@ Picture load_picture(const std::filesystem::path& file);
 
 // The cells where the console differs from the picture laid with its first cell at col, row;
 // one line each, empty when all match.
-std::string picture_differences(const Console& con, const Picture& picture, int col = 1, int row = 1);
+std::string picture_differences(const Console& con, const Picture& picture, int col = 1,
+                                int row = 1);
 
 }  // namespace qt::test
