@@ -22,11 +22,14 @@ std::uint32_t increase_capcode1(State& st) {
 
 std::uint32_t increase_capcode2(State& st) {
     std::int32_t c = capcode_of(st, 2);
+    // The eighth step goes back to the group's first capcode, which starts the count anew;
+    // counting that step as well would shorten every later group to seven.
     if (st.m1 == 7) {
         c -= 8;
         st.m1 = 0;
+    } else {
+        ++st.m1;
     }
-    ++st.m1;
     return store(st, 2, c + 1);
 }
 

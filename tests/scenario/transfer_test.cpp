@@ -5,6 +5,7 @@
 #include "link/transfers.h"
 #include "sim/cradle_file.h"
 #include "sim/pager.h"
+#include "support/cradle_slot.h"
 #include "support/scenario.h"
 
 namespace qt::test {
@@ -34,14 +35,6 @@ std::string line18(std::string_view text) {
 std::string padded_line(std::string_view text) {
     return padded(text, 64, 16);
 }
-
-// The cradle a scenario is made with, so that a pager on the scenario's own clock can go in later.
-struct Slot final : Port {
-    std::unique_ptr<sim::Pager> pager;
-    std::array<std::uint16_t, 2> bios_bases() override { return pager->bios_bases(); }
-    void out(std::uint16_t port, std::uint8_t value) override { pager->out(port, value); }
-    std::uint8_t in(std::uint16_t port) override { return pager->in(port); }
-};
 
 struct Transfer : ::testing::Test {
     Slot slot;

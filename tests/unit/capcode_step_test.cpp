@@ -25,12 +25,13 @@ TEST(CapcodeStep, Capcode2RunsACycleOfEight) {
     State st(0x7095);
     capcode_set(st.old_12, 2, 1000);
     std::vector<std::uint32_t> seen;
-    for (int i = 0; i < 10; ++i) {
+    for (int i = 0; i < 26; ++i) {
         seen.push_back(capcode_get(st.old_12, 2));
         increase_capcode2(st);
     }
-    EXPECT_EQ(seen, (std::vector<std::uint32_t>{1000, 1001, 1002, 1003, 1004, 1005, 1006, 1007,
-                                                1000, 1001}));
+    std::vector<std::uint32_t> cycles;  // every group of eight alike, not only the first
+    for (int i = 0; i < 26; ++i) cycles.push_back(1000 + static_cast<std::uint32_t>(i % 8));
+    EXPECT_EQ(seen, cycles);
     EXPECT_EQ(capcode_get(st.old_12, 1),
               capcode_get(State(0x7095).old_12, 1));  // capcode 1 untouched
 }
@@ -41,7 +42,7 @@ TEST(CapcodeStep, Capcode2SteppedBackBelowZeroWrapsIn21Bits) {
     st.m1 = 7;
     EXPECT_EQ(increase_capcode2(st), 0xffffffe0u);
     EXPECT_EQ(capcode_get(st.old_12, 2), 2097148u);
-    EXPECT_EQ(st.m1, 1);
+    EXPECT_EQ(st.m1, 0);
 }
 
 }  // namespace

@@ -1,0 +1,18 @@
+// The cradle a scenario is made with, so that a pager on the scenario's own clock can go in
+// later, and one pager after another can be put in and taken out.
+#pragma once
+
+#include <memory>
+
+#include "sim/pager.h"
+
+namespace qt::test {
+
+struct Slot final : Port {
+    std::unique_ptr<sim::Pager> pager;
+    std::array<std::uint16_t, 2> bios_bases() override { return pager->bios_bases(); }
+    void out(std::uint16_t port, std::uint8_t value) override { pager->out(port, value); }
+    std::uint8_t in(std::uint16_t port) override { return pager->in(port); }
+};
+
+}  // namespace qt::test
