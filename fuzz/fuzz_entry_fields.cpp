@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "get/get.h"
-#include "support/doubles.h"
+#include "fuzz/rig.h"
 
 namespace {
 
@@ -22,21 +22,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (size < 2) return 0;
     const int kind = data[0] % 3;
     const int len = data[1] % 12;
-    qt::Console console;
-    qt::test::ScriptKeys keys;
-    qt::Keyboard keyboard(keys, console);
-    qt::test::TestClock clock;
-    qt::test::TestSpeaker speaker(clock);
-    qt::NoPort port;
-    qt::Platform pf{console, keyboard, clock, speaker, port};
-    qt::State st(0x7095);
-    qt::System sys{st, pf, 1000};
+    qt::fuzz::Rig rig;
     for (std::size_t i = 2; i + 1 < size; i += 2)
-        keys.add(static_cast<std::uint16_t>(data[i] << 8 | data[i + 1]));
-    console.go_to(1 + data[1] % 80, 1 + data[0] % 25);
+        rig.keys.add(static_cast<std::uint16_t>(data[i] << 8 | data[i + 1]));
+    rig.console.go_to(1 + data[1] % 80, 1 + data[0] % 25);
     std::string text;
     try {
-        text = kind == 0 ? qt::get_h(sys, len) : kind == 1 ? qt::get_d(sys, len) : qt::get_c(sys, len);
+        text = kind == 0   ? qt::get_h(rig.sys, len)
+               : kind == 1 ? qt::get_d(rig.sys, len)
+                           : qt::get_c(rig.sys, len);
     } catch (const qt::test::ScriptEnd&) {
         return 0;
     }

@@ -1,0 +1,22 @@
+// The system on test doubles, without a folder of its own: cheap enough to make per input.
+#pragma once
+
+#include "platform/platform.h"
+#include "shell/system.h"
+#include "support/doubles.h"
+
+namespace qt::fuzz {
+
+struct Rig {
+    Console console;
+    test::ScriptKeys keys;
+    Keyboard keyboard{keys, console};
+    test::TestClock clock;
+    test::TestSpeaker speaker{clock};
+    NoPort port;
+    Platform pf{console, keyboard, clock, speaker, port};
+    State st{0x7095};
+    System sys{st, pf, 1000};
+};
+
+}  // namespace qt::fuzz
