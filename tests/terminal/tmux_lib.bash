@@ -30,9 +30,12 @@ start_pane() {
         set-option -g remain-on-exit on || fail "tmux cannot start"
 }
 
-# An interactive shell in an 80x25 pane, its prompt "ready$ ", given a command line.
+# An interactive shell in a pane of pane_cols x pane_rows, its prompt "ready$ ", given a
+# command line.
+pane_cols=80
+pane_rows=25
 start_shell_with() {
-    tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$work" \
+    tmux -L "$socket" -f /dev/null new-session -d -x "$pane_cols" -y "$pane_rows" -c "$work" \
         "env PS1='ready\$ ' bash --norc --noprofile -i" || fail "tmux cannot start"
     wait_for_text 'ready$'
     tmux -L "$socket" send-keys -l "$1"

@@ -21,6 +21,7 @@ constexpr std::array crash_signals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
 
 // What the handlers may touch: plain data written before they are installed.
 volatile std::sig_atomic_t wake_write = -1;
+volatile std::sig_atomic_t resized = 0;
 int crash_tty = -1;
 termios crash_termios{};
 std::array<char, 256> crash_reset{};
@@ -41,10 +42,9 @@ extern "C" void on_stop(int) {
     wake();
 }
 
-// ncurses notes the new size in its handler; the byte wakes the key wait to fetch it.
-extern "C" void on_winch(int sig) {
-    if (previous_winch.sa_handler != SIG_DFL && previous_winch.sa_handler != SIG_IGN)
-        previous_winch.sa_handler(sig);
+// In place of ncurses' own handler, so that the key wait wakes up for the new size.
+extern "C" void on_winch(int) {
+    resized = 1;
     wake();
 }
 
@@ -93,6 +93,12 @@ void TerminalSignals::drain_wake() const {
     char buf[64];
     while (read(wake_read_, buf, sizeof buf) > 0) {
     }
+}
+
+bool TerminalSignals::take_resize() {
+    if (resized == 0) return false;
+    resized = 0;
+    return true;
 }
 
 void TerminalSignals::arm(int tty_fd, const termios& saved, const std::string& reset) {

@@ -20,9 +20,11 @@ public:
     // The read end of the pipe that every stop request and resize writes a byte to.
     int wake_fd() const { return wake_read_; }
     void drain_wake() const;
+    // Whether the terminal changed size since the last call.
+    static bool take_resize();
 
     // Once the screen runs: what a crash writes to put the terminal back, and the resize
-    // handler chained in front of ncurses' own.
+    // handler.
     void arm(int tty_fd, const termios& saved, const std::string& reset);
 
 private:

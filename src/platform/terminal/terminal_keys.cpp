@@ -31,6 +31,12 @@ std::uint16_t TerminalKeys::next() {
 
 // Keys typed while the screen is too small to be seen are dropped.
 std::optional<std::uint16_t> TerminalKeys::take() {
+    if (TerminalSignals::take_resize()) {
+        winsize size{};
+        if (ioctl(input_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
+            resize_term(size.ws_row, size.ws_col);  // no KEY_RESIZE: the redraw is here
+        presenter_.redraw();
+    }
     for (;;) {
         wint_t value = 0;
         const int status = get_wch(&value);
