@@ -121,7 +121,8 @@ public:
 const std::vector<std::uint16_t> login_keys = {0x0231, 0x0332, 0x0433, 0x0534, 0x0635, 0x0736};
 
 // The whole program on a fresh curses screen until the script ends; the bytes per key.
-std::vector<std::size_t> run_script(PtyXterm& xterm, const std::vector<std::uint16_t>& after_login) {
+std::vector<std::size_t> run_script(PtyXterm& xterm,
+                                    const std::vector<std::uint16_t>& after_login) {
     std::vector<std::uint16_t> script = login_keys;
     script.insert(script.end(), after_login.begin(), after_login.end());
     CountingKeys keys(xterm, script);

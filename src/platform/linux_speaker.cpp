@@ -31,7 +31,8 @@ std::string event_node_from_proc() {
     bool speaker = false;
     while (std::getline(in, line)) {
         if (line.empty()) speaker = false;
-        if (line.starts_with("N: ")) speaker = line.find("Name=\"PC Speaker\"") != std::string::npos;
+        if (line.starts_with("N: "))
+            speaker = line.find("Name=\"PC Speaker\"") != std::string::npos;
         if (speaker && line.starts_with("H: Handlers=")) {
             const auto at = line.find("event");
             if (at == std::string::npos) continue;
@@ -61,7 +62,9 @@ std::unique_ptr<EvdevSpeaker> EvdevSpeaker::open() {
     return std::unique_ptr<EvdevSpeaker>(new EvdevSpeaker(fd));
 }
 
-EvdevSpeaker::EvdevSpeaker(int fd) : fd_(fd) { speaker_fd = fd; }
+EvdevSpeaker::EvdevSpeaker(int fd) : fd_(fd) {
+    speaker_fd = fd;
+}
 
 EvdevSpeaker::~EvdevSpeaker() {
     off();
@@ -69,9 +72,13 @@ EvdevSpeaker::~EvdevSpeaker() {
     close(fd_);
 }
 
-void EvdevSpeaker::tone(unsigned hz) { send_tone(fd_, hz > 20 && hz < 32767 ? hz : 0); }
+void EvdevSpeaker::tone(unsigned hz) {
+    send_tone(fd_, hz > 20 && hz < 32767 ? hz : 0);
+}
 
-void EvdevSpeaker::off() { send_tone(fd_, 0); }
+void EvdevSpeaker::off() {
+    send_tone(fd_, 0);
+}
 
 void silence_speaker_from_signal() noexcept {
     if (const int fd = speaker_fd.load(); fd >= 0) send_tone(fd, 0);

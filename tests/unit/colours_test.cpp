@@ -1,8 +1,8 @@
+#include "platform/terminal/colours.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "platform/terminal/colours.h"
 
 namespace qt {
 namespace {

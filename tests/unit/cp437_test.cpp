@@ -1,8 +1,8 @@
+#include "platform/terminal/cp437.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
-
-#include "platform/terminal/cp437.h"
 
 namespace qt {
 namespace {

@@ -1,8 +1,7 @@
-#include <gtest/gtest.h>
+#include "platform/terminal/key_decoder.h"
 
 #include <curses.h>
-
-#include "platform/terminal/key_decoder.h"
+#include <gtest/gtest.h>
 
 namespace qt {
 namespace {
@@ -93,8 +92,8 @@ TEST(KeyDecoder, ResizeAndKeysWithoutAPcCode) {
         std::uint32_t value;
     };
     const Case others[] = {
-        {"mouse", fn, KEY_MOUSE}, {"F13", fn, KEY_F(13)},    {"e acute", ch, 0xE9},
-        {"euro", ch, 0x20AC},     {"NUL", ch, 0},            {"Ctrl+\\", ch, 0x1C},
+        {"mouse", fn, KEY_MOUSE}, {"F13", fn, KEY_F(13)}, {"e acute", ch, 0xE9},
+        {"euro", ch, 0x20AC},     {"NUL", ch, 0},         {"Ctrl+\\", ch, 0x1C},
         {"no input", ERR, 0},
     };
     for (const Case& c : others)

@@ -26,7 +26,7 @@ int crash_tty = -1;
 termios crash_termios{};
 std::array<char, 256> crash_reset{};
 std::size_t crash_reset_len = 0;
-struct sigaction previous_winch{};
+struct sigaction previous_winch {};
 std::array<struct sigaction, stop_signals.size()> previous_stop{};
 std::array<struct sigaction, crash_signals.size()> previous_crash{};
 
@@ -56,7 +56,7 @@ extern "C" void on_crash(int sig) {
 }
 
 void install(int sig, void (*handler)(int), int flags, struct sigaction* previous) {
-    struct sigaction sa{};
+    struct sigaction sa {};
     sa.sa_handler = handler;
     sa.sa_flags = flags;
     sigemptyset(&sa.sa_mask);

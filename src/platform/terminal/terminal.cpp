@@ -42,7 +42,8 @@ struct Terminal::Impl {
 std::optional<std::string> Terminal::unusable() {
     if (isatty(STDIN_FILENO) == 0) return "standard input is not a terminal";
     if (isatty(STDOUT_FILENO) == 0) return "standard output is not a terminal";
-    return terminal_type_unusable(STDOUT_FILENO, CursesPresenter::min_cols, CursesPresenter::min_rows);
+    return terminal_type_unusable(STDOUT_FILENO, CursesPresenter::min_cols,
+                                  CursesPresenter::min_rows);
 }
 
 Terminal::Terminal() {
@@ -52,9 +53,13 @@ Terminal::Terminal() {
 
 Terminal::~Terminal() = default;
 
-Presenter& Terminal::presenter() { return impl_->presenter; }
+Presenter& Terminal::presenter() {
+    return impl_->presenter;
+}
 
-KeySource& Terminal::keys() { return impl_->keys; }
+KeySource& Terminal::keys() {
+    return impl_->keys;
+}
 
 Speaker& Terminal::speaker() {
     if (impl_->pc_speaker) return *impl_->pc_speaker;
