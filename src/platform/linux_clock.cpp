@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "platform/stop_request.h"
+
 namespace qt {
 
 namespace {
@@ -35,11 +37,13 @@ void LinuxClock::wait_us(unsigned us) {
     if (deadline_ns_ > now + spin_ns) {
         const std::uint64_t wake = deadline_ns_ - spin_ns;
         timespec ts{static_cast<time_t>(wake / 1'000'000'000u), static_cast<long>(wake % 1'000'000'000u)};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0) {
-        }
+        // A signal cuts the sleep short; a stop request ends the program at once.
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0)
+            end_if_stop_requested();
     }
     while (now_ns() < deadline_ns_) {
     }
+    end_if_stop_requested();
 }
 
 }  // namespace qt

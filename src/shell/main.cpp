@@ -19,21 +19,8 @@ int fail(const std::string& line) {
     return 1;
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int run(const qt::Options& options) {
     using namespace qt;
-    const ParseResult parsed = parse_options(std::vector<std::string>(argv + 1, argv + argc));
-    if (const auto* error = std::get_if<std::string>(&parsed)) {
-        std::cerr << "qtprog: " << *error << "\n" << usage_text;
-        return 1;
-    }
-    if (const auto* info = std::get_if<Info>(&parsed)) {
-        std::cout << (*info == Info::help ? std::string(usage_text) : "qtprog " QTPROG_VERSION "\n");
-        return 0;
-    }
-    const Options& options = std::get<Options>(parsed);
-
     State st(options.default_pin);
     if (auto error = load_agent_file(st.old_13)) return fail(*error);
     if (auto why = Terminal::unusable()) return fail(*why);
@@ -50,4 +37,25 @@ int main(int argc, char** argv) {
     Platform pf{console, keyboard, clock, terminal.speaker(), port};
     System sys{st, pf, options.link_delay_us};
     return run_program(sys);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    using namespace qt;
+    const ParseResult parsed = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (const auto* error = std::get_if<std::string>(&parsed)) {
+        std::cerr << "qtprog: " << *error << "\n" << usage_text;
+        return 1;
+    }
+    if (const auto* info = std::get_if<Info>(&parsed)) {
+        std::cout << (*info == Info::help ? std::string(usage_text) : "qtprog " QTPROG_VERSION "\n");
+        return 0;
+    }
+    // Unwinding puts the terminal back before the message goes out.
+    try {
+        return run(std::get<Options>(parsed));
+    } catch (const std::exception& e) {
+        return fail(e.what());
+    }
 }

@@ -1,16 +1,69 @@
 #include "platform/terminal/terminal.h"
 
-#include "platform/program_end.h"
+#include <curses.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+
+#include "platform/linux_speaker.h"
+#include "platform/terminal/bell_speaker.h"
+#include "platform/terminal/curses_screen.h"
+#include "platform/terminal/presenter.h"
+#include "platform/terminal/signals.h"
+#include "platform/terminal/terminal_keys.h"
 
 namespace qt {
 
-struct Terminal::Impl {};
+namespace {
 
-std::optional<std::string> Terminal::unusable() { return "the terminal front end is not built yet"; }
-Terminal::Terminal() = default;
+termios modes_of(int fd) {
+    termios modes{};
+    tcgetattr(fd, &modes);
+    return modes;
+}
+
+}  // namespace
+
+// Members in the order they must start; they stop in reverse, the screen before the
+// signal handlers that guard it.
+struct Terminal::Impl {
+    TerminalSignals signals;
+    termios saved = modes_of(STDIN_FILENO);
+    CursesScreen screen{stdout, stdin};
+    CursesPresenter presenter{screen.depth()};
+    TerminalKeys keys{STDIN_FILENO, presenter, signals};
+    std::unique_ptr<EvdevSpeaker> pc_speaker = EvdevSpeaker::open();
+    BellSpeaker bell;
+
+    Impl() { signals.arm(STDOUT_FILENO, saved, CursesScreen::reset_sequence()); }
+};
+
+std::optional<std::string> Terminal::unusable() {
+    if (isatty(STDIN_FILENO) == 0) return "standard input is not a terminal";
+    if (isatty(STDOUT_FILENO) == 0) return "standard output is not a terminal";
+    return terminal_type_unusable(STDOUT_FILENO, CursesPresenter::min_cols,
+                                  CursesPresenter::min_rows);
+}
+
+Terminal::Terminal() {
+    std::setlocale(LC_ALL, "");  // before the screen starts, so glyphs go out as UTF-8
+    impl_ = std::make_unique<Impl>();
+}
+
 Terminal::~Terminal() = default;
-Presenter& Terminal::presenter() { throw ProgramEnd{1}; }
-KeySource& Terminal::keys() { throw ProgramEnd{1}; }
-Speaker& Terminal::speaker() { throw ProgramEnd{1}; }
+
+Presenter& Terminal::presenter() {
+    return impl_->presenter;
+}
+
+KeySource& Terminal::keys() {
+    return impl_->keys;
+}
+
+Speaker& Terminal::speaker() {
+    if (impl_->pc_speaker) return *impl_->pc_speaker;
+    return impl_->bell;
+}
 
 }  // namespace qt

@@ -1,0 +1,55 @@
+#include "platform/terminal/curses_screen.h"
+
+#include <term.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+namespace qt {
+
+CursesScreen::CursesScreen(std::FILE* out, std::FILE* in) : screen_(newterm(nullptr, out, in)) {
+    if (screen_ == nullptr) throw std::runtime_error("cannot start the terminal screen");
+    set_term(screen_);
+    raw();
+    noecho();
+    nonl();
+    keypad(stdscr, TRUE);
+    nodelay(stdscr, TRUE);
+    set_escdelay(25);
+    depth_ = init_pc_colours();
+}
+
+CursesScreen::~CursesScreen() {
+    endwin();
+    delscreen(screen_);
+}
+
+std::string CursesScreen::reset_sequence() {
+    std::string out;
+    for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+        const char* s = tigetstr(cap);
+        if (s != nullptr && s != reinterpret_cast<const char*>(-1)) out += s;
+    }
+    return out;
+}
+
+// The terminal type's size as ncurses will see it, or a line that says what is wrong.
+std::optional<std::string> terminal_type_unusable(int fd, int min_cols, int min_rows) {
+    int error = 0;
+    if (setupterm(nullptr, fd, &error) != OK) {
+        const char* type = std::getenv("TERM");
+        if (type == nullptr || *type == '\0') return "TERM is not set";
+        if (error == 0) return std::string("the terminal type '") + type + "' is not known";
+        return "no terminal description can be found (terminfo)";
+    }
+    const int width = tigetnum("cols");
+    const int height = tigetnum("lines");
+    del_curterm(cur_term);
+    if (width > 0 && height > 0 && (width < min_cols || height < min_rows))
+        return "the terminal is " + std::to_string(width) + "x" + std::to_string(height) +
+               "; qtprog needs at least " + std::to_string(min_cols) + "x" +
+               std::to_string(min_rows);
+    return std::nullopt;
+}
+
+}  // namespace qt

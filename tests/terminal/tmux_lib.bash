@@ -1,0 +1,80 @@
+# Shared by the terminal tests: the built qtprog in a detached tmux pane of its own server,
+# in a temporary folder holding the agent password file (PASSWORD2 12 34 56).
+
+qtprog=$(realpath "$1")
+work=$(mktemp -d)
+socket="qtprog-test-$$"
+unset TMUX
+export LANG=C.UTF-8
+
+cleanup() {
+    tmux -L "$socket" kill-server 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+    echo "FAIL: $*" >&2
+    if tmux -L "$socket" has-session 2>/dev/null; then
+        echo "--- the pane:" >&2
+        tmux -L "$socket" capture-pane -p >&2
+    fi
+    exit 1
+}
+
+{ head -c 100 /dev/zero; printf '\x12\x34\x56'; head -c 25 /dev/zero; } > "$work/QT315P2.DAT"
+
+# Runs a bash command line in an 80x25 pane; the pane stays when the command ends.
+start_pane() {
+    tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$work" "bash --norc -c '$1'" \; \
+        set-option -g remain-on-exit on || fail "tmux cannot start"
+}
+
+# An interactive shell in a pane of pane_cols x pane_rows, its prompt "ready$ ", given a
+# command line.
+pane_cols=80
+pane_rows=25
+start_shell_with() {
+    tmux -L "$socket" -f /dev/null new-session -d -x "$pane_cols" -y "$pane_rows" -c "$work" \
+        "env PS1='ready\$ ' bash --norc --noprofile -i" || fail "tmux cannot start"
+    wait_for_text 'ready$'
+    tmux -L "$socket" send-keys -l "$1"
+    tmux -L "$socket" send-keys Enter
+}
+
+# qtprog in the shell: its pid in the file pid, then its status and the terminal's modes.
+start_qtprog() {
+    start_shell_with "bash -c 'echo \$\$ > pid; exec \"$qtprog\" --cradle empty'; echo status=\$?; stty -a > stty.txt"
+}
+
+screen_text() { tmux -L "$socket" capture-pane -p; }
+
+# Waits (about 10 s at most) until the pane shows the text.
+wait_for_text() {
+    for _ in $(seq 200); do
+        screen_text | grep -qF -- "$1" && return 0
+        sleep 0.05
+    done
+    fail "the pane never showed: $1"
+}
+
+wait_for_file() {
+    for _ in $(seq 200); do
+        [[ -s "$1" ]] && return 0
+        sleep 0.05
+    done
+    fail "no $1"
+}
+
+keys() { tmux -L "$socket" send-keys "$@"; }
+
+# The terminal modes after qtprog ended, written by the pane's command into stty.txt.
+expect_terminal_restored() {
+    wait_for_file "$work/stty.txt"
+    grep -qw -- '-echo' "$work/stty.txt" && fail "echo still off after qtprog"
+    grep -qw -- '-icanon' "$work/stty.txt" && fail "icanon still off after qtprog"
+    grep -qw -- 'echo' "$work/stty.txt" || fail "no echo in: $(cat "$work/stty.txt")"
+    screen_text | grep -qF 'PAGER PROGRAMMER' && fail "the program's screen is still shown"
+    screen_text | grep -qF 'Pager Programmer' && fail "the program's screen is still shown"
+    screen_text | grep -qxF 'ready$' || fail "the shell's prompt is not back"
+}

@@ -1,0 +1,32 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+#include "platform/linux_clock.h"
+#include "platform/program_end.h"
+#include "platform/stop_request.h"
+#include "platform/terminal/signals.h"
+
+namespace qt {
+namespace {
+
+// A stop signal during a transfer is seen by the clock after its wait, not at the next key.
+TEST(StopRequest, TheClockEndsTheProgramAfterAStopSignal) {
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE(sig);
+        TerminalSignals signals;
+        LinuxClock clock;
+        clock.wait_us(10);  // no request yet
+        raise(sig);
+        try {
+            clock.wait_us(10);
+            FAIL() << "the wait went on after the stop signal";
+        } catch (const ProgramEnd& end) {
+            EXPECT_EQ(end.status, 1);
+        }
+    }
+    stop_requested = 0;
+}
+
+}  // namespace
+}  // namespace qt
