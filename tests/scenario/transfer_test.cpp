@@ -272,9 +272,9 @@ TEST_F(Transfer, ProgrammingShowsEachPhaseWithItsMarks) {
     std::vector<std::string> expected;
     for (int n = 0; n <= 8; ++n) expected.push_back(progress_rows(check, marks_left(n, '\x11')));
     for (int n = 0; n <= 8; ++n)
-        expected.push_back(progress_rows(
-            transfer, std::string(static_cast<std::size_t>(n), '\xDD') +
-                          std::string(static_cast<std::size_t>(8 - n), ' ')));
+        expected.push_back(
+            progress_rows(transfer, std::string(static_cast<std::size_t>(n), '\xDD') +
+                                        std::string(static_cast<std::size_t>(8 - n), ' ')));
     for (int n = 0; n <= 8; ++n) expected.push_back(progress_rows(verify, marks_left(n, '\xDB')));
     EXPECT_EQ(watch.seen, expected);
     EXPECT_EQ(watch.bases_taken, 2);
