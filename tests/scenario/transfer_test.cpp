@@ -59,6 +59,41 @@ struct Transfer : ::testing::Test {
     }
 };
 
+// The cradle as the link drives it: rows 18 to 22 of the help box (columns 9 to 72) each time
+// they differ at a data register write, and how often the port's bases were taken.
+struct Watch final : Port {
+    explicit Watch(Slot& to) : slot(to) {}
+    Slot& slot;
+    const Scenario* on = nullptr;
+    std::vector<std::string> seen;
+    int bases_taken = 0;
+
+    std::array<std::uint16_t, 2> bios_bases() override {
+        ++bases_taken;
+        return slot.bios_bases();
+    }
+    void out(std::uint16_t port, std::uint8_t value) override {
+        std::string now;
+        for (int row = 18; row <= 22; ++row) now += on->text(9, row, 64) + "\n";
+        if (seen.empty() || seen.back() != now) seen.push_back(now);
+        slot.out(port, value);
+    }
+    std::uint8_t in(std::uint16_t port) override { return slot.in(port); }
+};
+
+// Rows 18 to 22 with the progress box: row 20 is the waiting line (52 columns), the box's
+// inside and two blanks.
+std::string progress_rows(const std::string& waiting, const std::string& inside) {
+    const std::string blank(64, ' ');
+    const std::string edge = std::string(8, '\xC4');
+    return blank + "\n" + std::string(52, ' ') + "\xDA" + edge + "\xBF  \n" + waiting + "\xB3" +
+           inside + "\xB3  \n" + std::string(52, ' ') + "\xC0" + edge + "\xD9  \n" + blank + "\n";
+}
+std::string marks_left(int n, char mark) {
+    return std::string(static_cast<std::size_t>(8 - n), ' ') +
+           std::string(static_cast<std::size_t>(n), mark);
+}
+
 // ---- read (F3) ----
 
 TEST_F(Transfer, ReadCopiesBlankOrOwnPagerIntoTheImage) {
@@ -124,6 +159,20 @@ TEST_F(Transfer, ReadRefusesWithTheRightMessage) {
     }
 }
 
+// The bases are taken afresh before the pass, whatever they stood at.
+TEST_F(Transfer, ReadTakesThePortBasesAgain) {
+    Watch watch(slot);
+    Scenario run(&watch);
+    watch.on = &run;
+    load(run, pager_with_code(0));
+    logged_in(run);
+    run.st.Lpt_addr = {0, 0};
+    getepr(run.sys);
+    EXPECT_EQ(watch.bases_taken, 1);
+    EXPECT_EQ(run.st.flag1, 1);
+    EXPECT_EQ(run.st.old_12[0], 0x30);
+}
+
 // ---- verify (F9) ----
 
 TEST_F(Transfer, VerifyRightAfterARead) {
@@ -162,6 +211,32 @@ TEST_F(Transfer, VerifyComparesOnlyTheTransferredBytes) {
     EXPECT_EQ(s.text(25, 18, 23), "Verify  data is right !");
 }
 
+// The verify shows its waiting lines during the pass and reads with the bases as they stand.
+TEST_F(Transfer, VerifyShowsItsWaitingLinesAndKeepsThePortBases) {
+    Watch watch(slot);
+    Scenario run(&watch);
+    watch.on = &run;
+    load(run, programmed_pager());
+    logged_in(run);
+    for (std::size_t n = 0; n < 64; ++n) run.st.old_12[n] = pager().memory()[n];
+    EXPECT_THROW(getepr1(run.sys), ScriptEnd);
+    const std::string rule = std::string(8, ' ') + std::string(48, '-') + std::string(8, ' ');
+    const std::string blank(64, ' ');
+    EXPECT_EQ(watch.seen,
+              std::vector<std::string>{blank + "\n" + rule + "\n" +
+                                       "       |  Get  data of pager now , Waiting a  moument ! "
+                                       "|       \n" +
+                                       rule + "\n" + blank + "\n"});
+    EXPECT_EQ(watch.bases_taken, 0);
+    EXPECT_EQ(run.text(25, 18, 23), "Verify  data is right !");
+
+    run.st.Lpt_addr = {0, 0};  // standing at none: nothing answers
+    run.keys.add(key::enter);
+    getepr1(run.sys);
+    EXPECT_EQ(watch.bases_taken, 0);
+    EXPECT_EQ(run.text(25, 18, 26), "Verify  data is error    !");
+}
+
 // ---- program (SPACE) ----
 
 TEST_F(Transfer, ProgrammingWritesTheImageIntoTheSimFile) {
@@ -178,6 +253,32 @@ TEST_F(Transfer, ProgrammingWritesTheImageIntoTheSimFile) {
     EXPECT_EQ(run.console.bells(), 1u);
     EXPECT_EQ(run.speaker.played().back(), (std::pair{350u, 100u}));  // the completion tone
     expect_no_line_fault();
+}
+
+// Check, write and read-back as the link sees the screen: each phase's line, the marks one
+// block at a time (leftwards, rightwards, leftwards), and the bases taken before the check and
+// the write only.
+TEST_F(Transfer, ProgrammingShowsEachPhaseWithItsMarks) {
+    Watch watch(slot);
+    Scenario run(&watch);
+    watch.on = &run;
+    load(run, pager_with_code(0));
+    logged_in(run);
+    run.keys.add(key::enter);
+    outepr(run.sys);
+    const std::string check = padded("Check pager password now , Please wait ...", 52, 5);
+    const std::string transfer = padded("Transfer data to pager now , Waiting a moument !", 52, 2);
+    const std::string verify = padded("   Verify  data to pager now , Waiting a moument !", 52);
+    std::vector<std::string> expected;
+    for (int n = 0; n <= 8; ++n) expected.push_back(progress_rows(check, marks_left(n, '\x11')));
+    for (int n = 0; n <= 8; ++n)
+        expected.push_back(
+            progress_rows(transfer, std::string(static_cast<std::size_t>(n), '\xDD') +
+                                        std::string(static_cast<std::size_t>(8 - n), ' ')));
+    for (int n = 0; n <= 8; ++n) expected.push_back(progress_rows(verify, marks_left(n, '\xDB')));
+    EXPECT_EQ(watch.seen, expected);
+    EXPECT_EQ(watch.bases_taken, 2);
+    EXPECT_EQ(run.text(25, 18, 27), "Program data is complete  !");
 }
 
 TEST_F(Transfer, ProgrammingCompleteScreenAndCapcodeEchoes) {

@@ -1,6 +1,7 @@
 #include "platform/cradle.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -54,6 +55,16 @@ TEST(Cradle, MissingPortNamedIsAnErrorButAbsentByDefaultIsNoPort) {
     auto by_default = open_cradle(cradle("/dev/parport97", false), clock);
     ASSERT_EQ(error_of(by_default), "");
     EXPECT_EQ(std::get<std::unique_ptr<Port>>(by_default)->bios_bases()[0], 0);
+}
+
+TEST(Cradle, PortWithoutPermissionSaysHowToGetAccess) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root opens every node";
+    TempFolder folder;
+    write_bytes("parport9", {});
+    std::filesystem::permissions("parport9", std::filesystem::perms::none);
+    TestClock clock;
+    auto opened = open_cradle(cradle((folder.path() / "parport9").string()), clock);
+    EXPECT_NE(error_of(opened).find("lp group"), std::string::npos) << error_of(opened);
 }
 
 TEST(Cradle, PortLogShowsEveryAccessOfAnEmptyCradle) {
