@@ -29,6 +29,15 @@ TEST(SafeWrite, ReplacesAnOldFileWholeAndLeavesNoTemporary) {
     EXPECT_EQ(folder_names(folder.path()), std::vector<std::string>{"OUT"});
 }
 
+TEST(SafeWrite, ReplacedFileKeepsItsPermissions) {
+    TempFolder folder;
+    write_bytes("OUT", {1});
+    fs::permissions("OUT", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    EXPECT_TRUE(safe_write("OUT", bytes));
+    EXPECT_EQ(fs::status("OUT").permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+}
+
 TEST(SafeWrite, KeepsAFileThatHasTheTemporaryName) {
     TempFolder folder;
     write_bytes("OUT.tmp0", {9});
