@@ -2,6 +2,7 @@
 
 #include "editor/items.h"
 #include "files/image_files.h"
+#include "get/box_texts.h"
 #include "get/get.h"
 #include "get/lines.h"
 #include "link/transfers.h"
@@ -28,7 +29,7 @@ int value_row(int x) { return x + 4; }
 
 void error_response(System& sys) {
     sys.pf.console.set_attr(0x8E);
-    write_at(sys.pf.console, 20, 22, " Error input !");
+    write_at(sys.pf.console, 20, 22, box_text::error_input);
     err_sound(sys);
 }
 

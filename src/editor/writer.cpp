@@ -6,6 +6,7 @@
 
 #include "editor/writer_texts.h"
 #include "files/safe_write.h"
+#include "get/box_texts.h"
 #include "get/get.h"
 #include "get/lines.h"
 
@@ -113,7 +114,7 @@ void writer_edit(System& sys, int) {
                 }
                 break;
             case key::f10: return;
-            default: write_at(con, 20, 22, text::error_input); err_sound(sys);
+            default: write_at(con, 20, 22, box_text::error_input); err_sound(sys);
         }
     }
 }

@@ -18,7 +18,6 @@ inline constexpr std::string_view write = "  SPACE_BAR) WRITER PASSWORD  TO QT31
 inline constexpr std::string_view quit = "        F10) QUIT";
 inline constexpr std::string_view menu_prompt =
     "    Input key words to select function , F10->Quit      ";
-inline constexpr std::string_view error_input = " Error input !";
 
 inline constexpr std::string_view change_prompt = "    Please input PASSWORD1 ( 4 Dec digit ) : ";
 inline constexpr std::string_view same_password = " Err or input !";

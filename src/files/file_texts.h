@@ -27,6 +27,5 @@ inline constexpr std::string_view write_complete = "Write file complete  !";
 inline constexpr std::string_view write_failure = "Write file failure  !";
 inline constexpr std::string_view not_found = "File name cannot be found !";
 inline constexpr std::string_view damaged = "File is damaged  !";
-inline constexpr std::string_view press_any_key = "Press any  key  to continue ...";
 
 }  // namespace qt::file_text

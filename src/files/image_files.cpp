@@ -5,6 +5,7 @@
 
 #include "files/file_texts.h"
 #include "files/safe_write.h"
+#include "get/box_texts.h"
 #include "get/get.h"
 #include "get/lines.h"
 
@@ -54,7 +55,7 @@ void save_result(System& sys, std::uint8_t attr, std::string_view message) {
     con.set_attr(attr);
     write_at(con, 9, 18, padded(message, 58, 19));
     write_at(con, 9, 19, padded("", 62));
-    write_at(con, 9, 20, padded(file_text::press_any_key, 62, 16));
+    write_at(con, 9, 20, padded(box_text::press_any_key, 62, 16));
     write_at(con, 9, 21, padded("", 62));
     write_at(con, 9, 22, padded("", 62));
     sys.pf.wait_ms(1500);
@@ -66,7 +67,7 @@ void load_refused(System& sys, std::string_view message) {
     write_at(con, 9, 18, padded("", 62));
     write_at(con, 9, 19, padded(message, 69, 15));
     write_at(con, 9, 20, padded("", 62));
-    write_at(con, 9, 21, padded(file_text::press_any_key, 62, 15));
+    write_at(con, 9, 21, padded(box_text::press_any_key, 62, 15));
     write_at(con, 9, 22, padded("", 62));
     con.go_to(57, 21);
     sys.pf.keyboard.read_key();

@@ -8,7 +8,6 @@ namespace qt::transfer_text {
 inline constexpr std::string_view check = "Check pager password now , Please wait ...";
 inline constexpr std::string_view not_in_position = "Pager is not in proper position  !";
 inline constexpr std::string_view wrong_agent = "AGENT'S PASS WORDS ERROR   !";
-inline constexpr std::string_view press_key = "Press any  key  to continue ...";
 
 inline constexpr std::string_view verify_waiting =
     "       |  Get  data of pager now , Waiting a  moument ! |     ";

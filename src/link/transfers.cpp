@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "get/box_texts.h"
 #include "get/get.h"
 #include "get/lines.h"
 #include "link/capcode_step.h"
@@ -51,7 +52,7 @@ bool agent_code_check(System& sys) {
     const bool nothing = empty || (code == 0xFF && got[pager_agent_code + 1] == 0xFF);
     line(sys, 18, nothing ? tx::not_in_position : tx::wrong_agent, 64, 16);
     blank(sys, 19, 64);
-    line(sys, 20, tx::press_key, 64, 16);
+    line(sys, 20, box_text::press_any_key, 64, 16);
     blank(sys, 21, 64);
     blank(sys, 22, 64);
     wait_key(sys);
@@ -63,7 +64,7 @@ void result_screen(System& sys, bool right, std::string_view headline, bool wipe
     sys.pf.console.set_attr(right ? 0x02 : 0x04);
     line(sys, 18, headline, right ? 62 : 61, 16);
     blank(sys, 19, 62);
-    line(sys, 20, tx::press_key, 62, 16);
+    line(sys, 20, box_text::press_any_key, 62, 16);
     blank(sys, 21, 62);
     if (wipe_row22) blank(sys, 22, 62);
 }

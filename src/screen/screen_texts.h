@@ -62,6 +62,5 @@ inline constexpr std::array<std::string_view, 2> legend = {
 
 inline constexpr std::string_view read_complete = "Read data is complete   !";
 inline constexpr std::string_view load_complete = "Read from file is complete  !";
-inline constexpr std::string_view press_any_key = "Press any  key  to continue ...";
 
 }  // namespace qt::screen_text

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "get/box_texts.h"
 #include "get/get.h"
 #include "get/lines.h"
 #include "screen/screen_texts.h"
@@ -158,7 +159,7 @@ void notice(System& sys, std::string_view what, bool bell) {
     con.set_attr(0x0E);
     write_at(con, 9, 18, padded(what, 62, 16));
     write_at(con, 9, 19, padded("", 62));
-    write_at(con, 9, 20, padded(text::press_any_key, 62, 16));
+    write_at(con, 9, 20, padded(box_text::press_any_key, 62, 16));
     write_at(con, 9, 21, padded("", 62));
     write_at(con, 9, 22, padded("", 62));
     if (bell) con.bell();
