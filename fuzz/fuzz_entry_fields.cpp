@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "get/get.h"
 #include "fuzz/rig.h"
+#include "get/get.h"
 
 namespace {
 

@@ -74,7 +74,10 @@ struct Choice {
     std::uint8_t code;
 };
 inline constexpr std::array<Choice, 4> display_choices = {{
-    {'A', 0x22}, {'I', 0xCC}, {'N', 0x00}, {'P', 0x11},
+    {'A', 0x22},
+    {'I', 0xCC},
+    {'N', 0x00},
+    {'P', 0x11},
 }};
 inline constexpr std::array<Choice, 2> type_choices = {{{'M', 0xFF}, {'P', 0x00}}};
 

@@ -81,12 +81,16 @@ Move common_key(System& sys, std::uint16_t code, bool increase_keys) {
         case key::up: return Move::up;
         case key::down: return Move::down;
         case key::f1:
-            if (!increase_keys) error_response(sys);
-            else st.flagc = st.flagc == 0 ? 1 : 0;
+            if (!increase_keys)
+                error_response(sys);
+            else
+                st.flagc = st.flagc == 0 ? 1 : 0;
             break;
         case key::f2:
-            if (!increase_keys) error_response(sys);
-            else st.flagm = st.flagm == 0 ? 1 : 0;
+            if (!increase_keys)
+                error_response(sys);
+            else
+                st.flagm = st.flagm == 0 ? 1 : 0;
             break;
         default: error_response(sys);
     }

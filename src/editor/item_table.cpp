@@ -8,7 +8,7 @@ namespace qt {
 
 namespace {
 
-constexpr int left_cols[4] = {16, 24, 28, 34};   // number, enable, display, type
+constexpr int left_cols[4] = {16, 24, 28, 34};  // number, enable, display, type
 constexpr int right_cols[4] = {55, 64, 68, 73};
 
 Item capcode_item(int id) {
@@ -21,13 +21,13 @@ constexpr Item option(int col) { return {option_help, option_edit, col}; }
 
 // Items 25 to 38, left item of a row at column 28, right one at 68.
 const Item option_items[] = {
-    option(28), option(68),  // 25 out of service, 26 signal rate
-    option(28), option(68),  // 27 mail alert, 28 power-up logo
-    option(28), option(68),  // 29 manual write, 30 sequential lockout
-    option(28), option(68),  // 31 polarity, 32 reminder alert
-    option(28), option(68),  // 33 date format, 34 country code
+    option(28), option(68),                      // 25 out of service, 26 signal rate
+    option(28), option(68),                      // 27 mail alert, 28 power-up logo
+    option(28), option(68),                      // 29 manual write, 30 sequential lockout
+    option(28), option(68),                      // 31 polarity, 32 reminder alert
+    option(28), option(68),                      // 33 date format, 34 country code
     option(28), {writer_help, writer_edit, 53},  // 35 pager password, 36 password writer
-    option(28), option(68),  // 37 frequency, 38 band
+    option(28), option(68),                      // 37 frequency, 38 band
 };
 
 const auto capcode_items = [] {

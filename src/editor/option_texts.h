@@ -52,9 +52,8 @@ inline constexpr std::array<Help, 13> help = {{
       " Press ENTER ,you can change the Table of Country Code.", "",
       " You can select either ('ENGLISH'/'SPANISH'/'FRENCH'", " /'PORTUGUESE/RUSSIA') ."}},
     {35,
-     {"         [   Password Code Of Pager ]",
-      "      1. Press ENTER to change the PASSWORD CODE .", "",
-      "      2. Please input Password code ( 4 dec digit ).", ""}},
+     {"         [   Password Code Of Pager ]", "      1. Press ENTER to change the PASSWORD CODE .",
+      "", "      2. Please input Password code ( 4 dec digit ).", ""}},
     // The tab is one character cell on the console.
     {37,
      {"        [    FREQUENCY OF PAGER     ]", "", "   Press ENTER to change the frequency\t.", "",

@@ -3,7 +3,6 @@
 
 namespace qt {
 
-
 void draw_border(System& sys, int startx, int endx, int starty, int endy) {
     Console& con = sys.pf.console;
     con.set_attr(0x1F);

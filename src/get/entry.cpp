@@ -45,8 +45,12 @@ std::string get_h(System& sys, int len) { return entry(sys, len, is_hex); }
 std::string get_d(System& sys, int len) { return entry(sys, len, is_dec); }
 std::string get_c(System& sys, int len) { return entry(sys, len, is_printable); }
 
-std::uint32_t get_keyd(System& sys, int len) { return to_number(get_d(sys, len > 100 ? 100 : len), 10); }
-std::uint32_t get_keyh(System& sys, int len) { return to_number(get_h(sys, len > 8 ? 8 : len), 16); }
+std::uint32_t get_keyd(System& sys, int len) {
+    return to_number(get_d(sys, len > 100 ? 100 : len), 10);
+}
+std::uint32_t get_keyh(System& sys, int len) {
+    return to_number(get_h(sys, len > 8 ? 8 : len), 16);
+}
 
 std::uint32_t get_keyh_secret(System& sys, int len) {
     return to_number(entry(sys, len > 8 ? 8 : len, is_hex, '*'), 16);

@@ -16,9 +16,7 @@ std::int32_t capcode_of(const State& st, int n) {
 
 }  // namespace
 
-std::uint32_t increase_capcode1(State& st) {
-    return store(st, 1, capcode_of(st, 1) + 1);
-}
+std::uint32_t increase_capcode1(State& st) { return store(st, 1, capcode_of(st, 1) + 1); }
 
 std::uint32_t increase_capcode2(State& st) {
     std::int32_t c = capcode_of(st, 2);

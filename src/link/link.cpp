@@ -29,9 +29,7 @@ bool Link::data_line_high() {
     return (sys_.pf.port.in(static_cast<std::uint16_t>(base + 1)) & status_data_low) == 0;
 }
 
-void Link::wait_units(unsigned units) {
-    sys_.pf.wait_us(units * sys_.link_delay_us);
-}
+void Link::wait_units(unsigned units) { sys_.pf.wait_us(units * sys_.link_delay_us); }
 
 void Link::start(std::uint8_t address) {
     out(bus_free);
@@ -44,12 +42,8 @@ void Link::start(std::uint8_t address) {
     wait_units(1);
 }
 
-void Link::startw() {
-    start(0x4E);
-}
-void Link::startr() {
-    start(0x4F);
-}
+void Link::startw() { start(0x4E); }
+void Link::startr() { start(0x4F); }
 
 // Each clock: 1 unit of set-up with the clock low, 1 unit high, 1 unit low.
 void Link::W_byte(std::uint8_t o_data) {

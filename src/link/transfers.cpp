@@ -24,9 +24,7 @@ void line(System& sys, int row, std::string_view text, std::size_t width, std::s
     write_at(sys.pf.console, text_col, row, padded(text, width, indent));
 }
 
-void blank(System& sys, int row, std::size_t width) {
-    line(sys, row, "", width);
-}
+void blank(System& sys, int row, std::size_t width) { line(sys, row, "", width); }
 
 // The waiting line in the help box and the progress box beside it, port bases taken afresh.
 void progress_screen(System& sys, std::string_view text, std::size_t indent) {
@@ -37,9 +35,7 @@ void progress_screen(System& sys, std::string_view text, std::size_t indent) {
     sys.st.Lpt_addr = sys.pf.port.bios_bases();
 }
 
-void wait_key(System& sys) {
-    sys.pf.keyboard.read_key();
-}
+void wait_key(System& sys) { sys.pf.keyboard.read_key(); }
 
 // The pager in the cradle must be blank or carry this agent's code. A read in which nothing
 // answered is refused whatever the agent's own code is.

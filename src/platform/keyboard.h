@@ -13,8 +13,8 @@ class Console;
 class KeySource {
 public:
     virtual ~KeySource() = default;
-    virtual bool waiting() = 0;          // never blocks
-    virtual std::uint16_t next() = 0;    // blocks without burning CPU; may end the program
+    virtual bool waiting() = 0;        // never blocks
+    virtual std::uint16_t next() = 0;  // blocks without burning CPU; may end the program
 };
 
 namespace key {

@@ -16,7 +16,8 @@ constexpr std::uint64_t spin_ns = 100'000;  // the last stretch is finished on t
 std::uint64_t now_ns() {
     timespec ts{};
     clock_gettime(CLOCK_MONOTONIC, &ts);
-    return static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000'000u + static_cast<std::uint64_t>(ts.tv_nsec);
+    return static_cast<std::uint64_t>(ts.tv_sec) * 1'000'000'000u +
+           static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
 }  // namespace
@@ -36,7 +37,8 @@ void LinuxClock::wait_us(unsigned us) {
     deadline_ns_ = std::max(deadline_ns_, now) + std::uint64_t{us} * 1000u;
     if (deadline_ns_ > now + spin_ns) {
         const std::uint64_t wake = deadline_ns_ - spin_ns;
-        timespec ts{static_cast<time_t>(wake / 1'000'000'000u), static_cast<long>(wake % 1'000'000'000u)};
+        timespec ts{static_cast<time_t>(wake / 1'000'000'000u),
+                    static_cast<long>(wake % 1'000'000'000u)};
         // A signal cuts the sleep short; a stop request ends the program at once.
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr) != 0)
             end_if_stop_requested();

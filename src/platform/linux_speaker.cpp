@@ -62,9 +62,7 @@ std::unique_ptr<EvdevSpeaker> EvdevSpeaker::open() {
     return std::unique_ptr<EvdevSpeaker>(new EvdevSpeaker(fd));
 }
 
-EvdevSpeaker::EvdevSpeaker(int fd) : fd_(fd) {
-    speaker_fd = fd;
-}
+EvdevSpeaker::EvdevSpeaker(int fd) : fd_(fd) { speaker_fd = fd; }
 
 EvdevSpeaker::~EvdevSpeaker() {
     off();
@@ -72,13 +70,9 @@ EvdevSpeaker::~EvdevSpeaker() {
     close(fd_);
 }
 
-void EvdevSpeaker::tone(unsigned hz) {
-    send_tone(fd_, hz > 20 && hz < 32767 ? hz : 0);
-}
+void EvdevSpeaker::tone(unsigned hz) { send_tone(fd_, hz > 20 && hz < 32767 ? hz : 0); }
 
-void EvdevSpeaker::off() {
-    send_tone(fd_, 0);
-}
+void EvdevSpeaker::off() { send_tone(fd_, 0); }
 
 void silence_speaker_from_signal() noexcept {
     if (const int fd = speaker_fd.load(); fd >= 0) send_tone(fd, 0);

@@ -28,11 +28,13 @@ inline constexpr std::array<std::string_view, 7> right_labels = {
     "FREQUENCE RANGE:        - ",
 };
 
-inline constexpr std::array<std::string_view, 4> oos_periods = {"1 MIN. ", "2 MIN. ", "5 MIN. ", "10 MIN."};
+inline constexpr std::array<std::string_view, 4> oos_periods = {"1 MIN. ", "2 MIN. ", "5 MIN. ",
+                                                                "10 MIN."};
 inline constexpr std::array<std::string_view, 4> rates = {"512 ", "1024", "1200 ", "2400 "};
-inline constexpr std::array<std::string_view, 4> seq_lock_periods = {
-    "30 seconds ", "60 seconds ", "120 seconds", "240 seconds"};
-inline constexpr std::array<std::string_view, 4> reminders = {"DISABLE", "2 MIN. ", "10 MIN. ", "1 HOUR "};
+inline constexpr std::array<std::string_view, 4> seq_lock_periods = {"30 seconds ", "60 seconds ",
+                                                                     "120 seconds", "240 seconds"};
+inline constexpr std::array<std::string_view, 4> reminders = {"DISABLE", "2 MIN. ", "10 MIN. ",
+                                                              "1 HOUR "};
 inline constexpr std::string_view disable = "DISABLE";
 
 struct CountryName {
@@ -40,7 +42,11 @@ struct CountryName {
     std::string_view name;
 };
 inline constexpr std::array<CountryName, 5> countries = {{
-    {2, "ENGLISH    "}, {3, "RUSSIA      "}, {5, "SPANISH    "}, {6, "FRENCH     "}, {7, "PORTUGESE  "},
+    {2, "ENGLISH    "},
+    {3, "RUSSIA      "},
+    {5, "SPANISH    "},
+    {6, "FRENCH     "},
+    {7, "PORTUGESE  "},
 }};
 
 struct Logo {
@@ -48,10 +54,22 @@ struct Logo {
     bool chinese;
 };
 inline constexpr std::array<Logo, 16> logos = {{
-    {"KORU NET", false}, {"ZEPHYR 3", false}, {"Brambleon", false}, {"ORBCALL", false},
-    {"Quillory", false}, {"Vermond ", false}, {"R.T. MVX", false}, {"OTTER   ", false},
-    {"BELVO  ", false}, {"TRIVANEX", false}, {"SOLMEX ", false}, {"NORTHWAVE", true},
-    {"OTTER", true}, {"KESTRA   ", false}, {"MIRA KESTRA", true}, {"DISABLE", false},
+    {"KORU NET", false},
+    {"ZEPHYR 3", false},
+    {"Brambleon", false},
+    {"ORBCALL", false},
+    {"Quillory", false},
+    {"Vermond ", false},
+    {"R.T. MVX", false},
+    {"OTTER   ", false},
+    {"BELVO  ", false},
+    {"TRIVANEX", false},
+    {"SOLMEX ", false},
+    {"NORTHWAVE", true},
+    {"OTTER", true},
+    {"KESTRA   ", false},
+    {"MIRA KESTRA", true},
+    {"DISABLE", false},
 }};
 inline constexpr std::string_view chinese = "[CHINESE]";
 

@@ -88,8 +88,8 @@ void pin_digits_set(Image& image, std::uint16_t digits) {
 
 std::uint32_t synth_n_get(const Image& image) {
     const int b = field::synth_n_byte;
-    return static_cast<std::uint32_t>(image[b]) << 16 | static_cast<std::uint32_t>(image[b + 1]) << 8 |
-           image[b + 2];
+    return static_cast<std::uint32_t>(image[b]) << 16 |
+           static_cast<std::uint32_t>(image[b + 1]) << 8 | image[b + 2];
 }
 
 void synth_n_set(Image& image, std::uint32_t n) {
@@ -111,8 +111,8 @@ std::optional<std::uint64_t> frequency_of_image(const Image& image, int band) {
 }
 
 void normalise_ideographic_codes(Image& image) {
-    const bool ideographic = field_get(image, field::country_code) == 0xD &&
-                             field_get(image, field::ideo_flag_bit) == 1;
+    const bool ideographic =
+        field_get(image, field::country_code) == 0xD && field_get(image, field::ideo_flag_bit) == 1;
     const unsigned code = ideographic ? 0xD : 0xC;
     auto normalise = [&](Field f) {
         const unsigned v = field_get(image, f);

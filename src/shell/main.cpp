@@ -49,7 +49,8 @@ int main(int argc, char** argv) {
         return 1;
     }
     if (const auto* info = std::get_if<Info>(&parsed)) {
-        std::cout << (*info == Info::help ? std::string(usage_text) : "qtprog " QTPROG_VERSION "\n");
+        std::cout << (*info == Info::help ? std::string(usage_text)
+                                          : "qtprog " QTPROG_VERSION "\n");
         return 0;
     }
     // Unwinding puts the terminal back before the message goes out.

@@ -68,7 +68,8 @@ ParseResult parse_options(const std::vector<std::string>& args) {
             options.default_pin = *pin;
         } else if (name == "--link-delay-us") {
             auto us = parse_unsigned(value);
-            if (!us) return "--link-delay-us takes microseconds from 0 to 1000000, not '" + value + "'";
+            if (!us)
+                return "--link-delay-us takes microseconds from 0 to 1000000, not '" + value + "'";
             options.link_delay_us = *us;
         } else {
             if (value.empty()) return std::string("--port-log needs a file name");

@@ -11,10 +11,10 @@ namespace qt {
 
 struct Options {
     std::string cradle = "/dev/parport0";
-    bool cradle_named = false;        // the default port may be absent; a named one may not
+    bool cradle_named = false;           // the default port may be absent; a named one may not
     std::uint16_t default_pin = 0x7095;  // packed BCD
     unsigned link_delay_us = 1000;
-    std::string port_log;             // empty: no log
+    std::string port_log;  // empty: no log
 };
 
 enum class Info { help, version };

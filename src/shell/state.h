@@ -12,8 +12,8 @@ namespace qt {
 struct State {
     explicit State(std::uint16_t default_pin) : old_12(initial_image(default_pin)) {}
 
-    Image old_12;                          // working image
-    FileTail tail = initial_tail;          // saved behind the image in image files
+    Image old_12;                            // working image
+    FileTail tail = initial_tail;            // saved behind the image in image files
     std::array<std::uint8_t, 144> old_16{};  // read buffer: pager reads and file loads land here
     std::array<std::uint8_t, 128> old_13{};  // agent password file image
 
@@ -25,8 +25,8 @@ struct State {
     std::int16_t X1 = 0;     // cursor grid row
     std::int16_t Y1 = 0;     // cursor grid column
     std::array<std::uint16_t, 2> Lpt_addr{};
-    std::uint8_t cou1 = 0;   // the last display or type choice
-    std::string fname;       // the last image file name typed
+    std::uint8_t cou1 = 0;  // the last display or type choice
+    std::string fname;      // the last image file name typed
 };
 
 // Bytes of the agent password file image.

@@ -1,9 +1,10 @@
+#include "editor/capcode_items.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "editor/capcode_items.h"
 #include "get/lines.h"
 #include "support/walk.h"
 
@@ -26,9 +27,14 @@ struct RangeCase {
 };
 
 const RangeCase range_cases[] = {
-    {"8\r", 8, true},           {"0000008", 8, true},        {"7\r", 7, false},
-    {"2097151", 2097151, true}, {"2097152", 2097152, false}, {"9999999", 9999999, false},
-    {"0\r", 0, false},          {"\r", 0, false},
+    {"8\r", 8, true},
+    {"0000008", 8, true},
+    {"7\r", 7, false},
+    {"2097151", 2097151, true},
+    {"2097152", 2097152, false},
+    {"9999999", 9999999, false},
+    {"0\r", 0, false},
+    {"\r", 0, false},
 };
 
 TEST(CapcodeNumber, RangeOnEveryCapcode) {
@@ -226,7 +232,8 @@ TEST(CapcodeChoice, DisplayAndTypeLetters) {
             const unsigned v = cc.stored[static_cast<std::size_t>(p - 1)];
             if (cc.kind == display)
                 disp_code_set(s.st.old_12, cc.capcode, p, v == 0x2 ? 0x0 : 0x2);
-            else mail_bit_set(s.st.old_12, cc.capcode, p, v ^ 1u);
+            else
+                mail_bit_set(s.st.old_12, cc.capcode, p, v ^ 1u);
         }
         for (std::uint16_t k : cc.keys) s.keys.add(k);
         const Image before = s.st.old_12;
@@ -242,8 +249,10 @@ TEST(CapcodeChoice, DisplayAndTypeLetters) {
         field_set(expected, field::agent_code, 0x12);
         for (int p = 1; p <= static_cast<int>(cc.stored.size()); ++p) {
             const unsigned v = cc.stored[static_cast<std::size_t>(p - 1)];
-            if (cc.kind == display) disp_code_set(expected, cc.capcode, p, v);
-            else mail_bit_set(expected, cc.capcode, p, v);
+            if (cc.kind == display)
+                disp_code_set(expected, cc.capcode, p, v);
+            else
+                mail_bit_set(expected, cc.capcode, p, v);
         }
         EXPECT_EQ(s.st.old_12, expected);
     }

@@ -23,9 +23,7 @@ std::vector<std::uint8_t> pattern(std::size_t size) {
 }
 
 // A help box row from column 9.
-std::string help_row(const Scenario& s, int row, int width = 62) {
-    return s.text(9, row, width);
-}
+std::string help_row(const Scenario& s, int row, int width = 62) { return s.text(9, row, width); }
 
 TEST(ImageFiles, SavedSettingsLoadBackAfterARestart) {
     std::vector<std::uint8_t> saved;

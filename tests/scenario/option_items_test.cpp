@@ -63,13 +63,11 @@ TEST(OptionItems, RedrawShowsTheNewValue) {
         const char* text;
     };
     const Shown cases[] = {
-        {3, 0, 1, 28, 7, "10 MIN."},  // from 5 minutes
-        {3, 1, 1, 68, 7, "2400 "},    // from 1200
-        {4, 1, 1, 68, 8, "DISABLE"},  // from KESTRA
+        {3, 0, 1, 28, 7, "10 MIN."},   // from 5 minutes
+        {3, 1, 1, 68, 7, "2400 "},     // from 1200
+        {4, 1, 1, 68, 8, "DISABLE"},   // from KESTRA
         {7, 1, 1, 68, 11, "ENGLISH"},  // from RUSSIA
-        {7, 1, 2, 68, 11, "SPANISH"},
-        {7, 1, 4, 68, 11, "PORTUGESE"},
-        {7, 1, 5, 68, 11, "RUSSIA"},
+        {7, 1, 2, 68, 11, "SPANISH"}, {7, 1, 4, 68, 11, "PORTUGESE"}, {7, 1, 5, 68, 11, "RUSSIA"},
     };
     for (const Shown& c : cases) {
         SCOPED_TRACE(c.text);
@@ -171,8 +169,10 @@ TEST(FrequencyEntry, RefDivAndDivideNumber) {
         s.st.old_12[9] = c.ref_div_before;
         s.st.old_12[11] = c.b11_before;
         // Login sets band 2; the band item switches to 3 (with its default ref_div 0x18).
-        if (c.band == 3) walk_to(s.login(), 9, 1).keys.add(key::enter).add(key::left);
-        else walk_to(s.login(), 9, 0);
+        if (c.band == 3)
+            walk_to(s.login(), 9, 1).keys.add(key::enter).add(key::left);
+        else
+            walk_to(s.login(), 9, 0);
         s.keys.add(key::enter).type(c.typed);
         EXPECT_EQ(s.run(), -1);
         EXPECT_EQ(s.st.old_12[9], c.ref_div);

@@ -42,9 +42,7 @@ struct Variation {
     std::vector<std::uint8_t> attrs;  // of the text's cells; empty: not checked
 };
 
-void set_country(State& st, unsigned code) {
-    field_set(st.old_12, field::country_code, code);
-}
+void set_country(State& st, unsigned code) { field_set(st.old_12, field::country_code, code); }
 std::function<void(State&)> set(Field f, unsigned value) {
     return [=](State& st) { field_set(st.old_12, f, value); };
 }

@@ -41,7 +41,8 @@ struct Batch {
                 slot.pager->remove_after_blocks(static_cast<int>(random() % 24));
                 break;
             case Injected::flipped_bit:
-                slot.pager->flip_bit(static_cast<int>(random() % 48), static_cast<int>(random() % 8));
+                slot.pager->flip_bit(static_cast<int>(random() % 48),
+                                     static_cast<int>(random() % 8));
                 break;
             case Injected::empty_cradle: slot.pager->remove(); break;
         }
@@ -60,8 +61,12 @@ struct Batch {
     }
 };
 
-std::uint32_t capcode1_of(int good) { return (first_capcode1 + static_cast<std::uint32_t>(good)) & 0x1FFFFF; }
-std::uint32_t capcode2_of(int good) { return first_capcode2 + static_cast<std::uint32_t>(good % 8); }
+std::uint32_t capcode1_of(int good) {
+    return (first_capcode1 + static_cast<std::uint32_t>(good)) & 0x1FFFFF;
+}
+std::uint32_t capcode2_of(int good) {
+    return first_capcode2 + static_cast<std::uint32_t>(good % 8);
+}
 
 TEST(Batch, FiveHundredPagersGetConsecutiveCapcodes) {
     Batch b;
@@ -79,8 +84,8 @@ TEST(Batch, FiveHundredPagersGetConsecutiveCapcodes) {
         capcode_set(expected, 2, capcode2_of(k + 1));
         ASSERT_EQ(b.s.st.old_12, expected) << "pager " << k;
     }
-    std::cout << "[ counts   ] " << pagers << " pagers programmed, capcode 1 from " << first_capcode1
-              << " through the wrap to " << capcode_get(b.s.st.old_12, 1) << "\n";
+    std::cout << "[ counts   ] " << pagers << " pagers programmed, capcode 1 from "
+              << first_capcode1 << " through the wrap to " << capcode_get(b.s.st.old_12, 1) << "\n";
 }
 
 TEST(Batch, FaultsNeverPassAndNeverStepTheCapcodes) {
@@ -104,9 +109,10 @@ TEST(Batch, FaultsNeverPassAndNeverStepTheCapcodes) {
         ASSERT_EQ(capcode_get(b.s.st.old_12, 1), capcode1_of(good)) << "pager " << k;
         ASSERT_EQ(capcode_get(b.s.st.old_12, 2), capcode2_of(good)) << "pager " << k;
     }
-    std::cout << "[ counts   ] " << pagers << " pagers: " << injected[0] << " without a fault (all complete), "
-              << injected[1] << " removed at a block, " << injected[2] << " with a flipped bit, "
-              << injected[3] << " empty cradles (none complete)\n";
+    std::cout << "[ counts   ] " << pagers << " pagers: " << injected[0]
+              << " without a fault (all complete), " << injected[1] << " removed at a block, "
+              << injected[2] << " with a flipped bit, " << injected[3]
+              << " empty cradles (none complete)\n";
 }
 
 }  // namespace

@@ -29,12 +29,8 @@ sim::Memory programmed_pager() {
     return m;
 }
 
-std::string line18(std::string_view text) {
-    return std::string(16, ' ') + std::string(text);
-}
-std::string padded_line(std::string_view text) {
-    return padded(text, 64, 16);
-}
+std::string line18(std::string_view text) { return std::string(16, ' ') + std::string(text); }
+std::string padded_line(std::string_view text) { return padded(text, 64, 16); }
 
 struct Transfer : ::testing::Test {
     Slot slot;

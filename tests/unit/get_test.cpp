@@ -1,6 +1,7 @@
+#include "get/get.h"
+
 #include <gtest/gtest.h>
 
-#include "get/get.h"
 #include "support/scenario.h"
 
 namespace qt::test {
@@ -14,7 +15,6 @@ struct FieldCase {
     std::string text;
     std::size_t error_tones;
 };
-
 
 TEST(EntryField, AcceptsItsClassAndEndsOnEnterOrLength) {
     const FieldCase cases[] = {
@@ -30,7 +30,12 @@ TEST(EntryField, AcceptsItsClassAndEndsOnEnterOrLength) {
         {"F1 is ; refused in hex", get_h, 2, {key::f1, key::enter}, "", 2},
         {"F1 is ; in chars", get_c, 2, {key::f1, key::enter}, ";", 1},
         {"backspace on empty", get_d, 2, {key::backspace, key_of('5'), key::enter}, "5", 0},
-        {"backspace drops", get_d, 3, {key_of('1'), key_of('2'), key::backspace, key::enter}, "1", 0},
+        {"backspace drops",
+         get_d,
+         3,
+         {key_of('1'), key_of('2'), key::backspace, key::enter},
+         "1",
+         0},
         {"code above 0x7F", get_c, 2, {0x00E9, key::enter}, "", 1},
     };
     for (const FieldCase& c : cases) {

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "shell/image.h"
+
+#include <gtest/gtest.h>
 
 namespace qt {
 namespace {
@@ -74,7 +74,7 @@ TEST(Image, FrequencyTable) {
         {2, 0x14, 27520, 159000000},
         {3, 0x18, 70496, 462000000},
         {3, 0x14, 57148, 450010000},
-        {2, 0x18, 1, 4166 + 21400000},     // the step's remainder is dropped
+        {2, 0x18, 1, 4166 + 21400000},  // the step's remainder is dropped
         {2, 0x10, 21202, 153912500},
         {3, 0x01, 0xFFFFFF, std::uint64_t{150000} * 0xFFFFFF + 21400000},  // beyond 32 bits
     };
@@ -82,7 +82,8 @@ TEST(Image, FrequencyTable) {
         Image image = initial_image(0x7095);
         image[9] = c.ref_div;
         synth_n_set(image, c.n);
-        EXPECT_EQ(frequency_of_image(image, c.band), c.hz) << "ref_div " << int{c.ref_div} << " N " << c.n;
+        EXPECT_EQ(frequency_of_image(image, c.band), c.hz)
+            << "ref_div " << int{c.ref_div} << " N " << c.n;
     }
     Image image = initial_image(0x7095);
     image[9] = 0;

@@ -78,9 +78,7 @@ TEST_F(LinkFixture, RByteSamplesStatusBit3WithNoWaits) {
     EXPECT_EQ(port.log, expected);
 }
 
-TEST_F(LinkFixture, RByteWithTheLineLeftHighIsFF) {
-    EXPECT_EQ(link.R_byte(), 0xFF);
-}
+TEST_F(LinkFixture, RByteWithTheLineLeftHighIsFF) { EXPECT_EQ(link.R_byte(), 0xFF); }
 
 TEST_F(LinkFixture, StopIsClockHighWithDataLowThenBusFree) {
     link.startr();

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "shell/options.h"
+
+#include <gtest/gtest.h>
 
 namespace qt {
 namespace {
@@ -32,12 +32,20 @@ TEST(Options, HelpAndVersion) {
 
 TEST(Options, BadInputIsAnErrorLine) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--frobnicate"}, {"-x"},         {"stray"},
-        {"--cradle"},     {"--cradle="},  {"--default-pin", "709"},
-        {"--default-pin", "70955"},       {"--default-pin", "70a5"},
-        {"--default-pin", "-123"},        {"--link-delay-us", "-1"},
-        {"--link-delay-us", "12ms"},      {"--link-delay-us", ""},
-        {"--link-delay-us", "99999999999"}, {"--port-log"},
+        {"--frobnicate"},
+        {"-x"},
+        {"stray"},
+        {"--cradle"},
+        {"--cradle="},
+        {"--default-pin", "709"},
+        {"--default-pin", "70955"},
+        {"--default-pin", "70a5"},
+        {"--default-pin", "-123"},
+        {"--link-delay-us", "-1"},
+        {"--link-delay-us", "12ms"},
+        {"--link-delay-us", ""},
+        {"--link-delay-us", "99999999999"},
+        {"--port-log"},
     };
     for (const auto& args : bad) {
         auto parsed = parse_options(args);

@@ -1,10 +1,11 @@
+#include "platform/stop_request.h"
+
 #include <gtest/gtest.h>
 
 #include <csignal>
 
 #include "platform/linux_clock.h"
 #include "platform/program_end.h"
-#include "platform/stop_request.h"
 #include "platform/terminal/signals.h"
 
 namespace qt {

@@ -4,13 +4,9 @@ namespace qt {
 
 namespace {
 
-constexpr unsigned pc_background(std::uint8_t attr) {
-    return attr >> 4 & 0x7;
-}
+constexpr unsigned pc_background(std::uint8_t attr) { return attr >> 4 & 0x7; }
 
-unsigned colours_of(ColourDepth depth) {
-    return depth == ColourDepth::sixteen ? 16 : 8;
-}
+unsigned colours_of(ColourDepth depth) { return depth == ColourDepth::sixteen ? 16 : 8; }
 
 // Pair 0 is the terminal's default pair, white on black once assume_default_colors says so;
 // the xor puts PC white on black (0x07) there, so 8 colours fit the 64 pairs they come with.

@@ -17,9 +17,7 @@ CursesPresenter::CursesPresenter(ColourDepth depth) {
         styles_[a] = style_of(static_cast<std::uint8_t>(a), depth);
 }
 
-bool CursesPresenter::too_small() const {
-    return COLS < min_cols || LINES < min_rows;
-}
+bool CursesPresenter::too_small() const { return COLS < min_cols || LINES < min_rows; }
 
 void CursesPresenter::show(const Console& console) {
     last_ = &console;

@@ -53,13 +53,9 @@ Terminal::Terminal() {
 
 Terminal::~Terminal() = default;
 
-Presenter& Terminal::presenter() {
-    return impl_->presenter;
-}
+Presenter& Terminal::presenter() { return impl_->presenter; }
 
-KeySource& Terminal::keys() {
-    return impl_->keys;
-}
+KeySource& Terminal::keys() { return impl_->keys; }
 
 Speaker& Terminal::speaker() {
     if (impl_->pc_speaker) return *impl_->pc_speaker;
