@@ -145,6 +145,17 @@ TEST_F(PtyTerminal, EndOfInputEndsTheProgram) {
     }
 }
 
+TEST_F(PtyTerminal, CtrlCEndsTheProgram) {
+    start();
+    type("\x03");
+    try {
+        keys_->next();
+        FAIL() << "CTRL+C came through as a key";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.status, 1);
+    }
+}
+
 TEST_F(PtyTerminal, StopSignalsEndTheKeyWait) {
     for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE(sig);

@@ -10,6 +10,10 @@
 
 namespace qt {
 
+namespace {
+constexpr std::uint16_t ctrl_c = 0x2E03;
+}  // namespace
+
 bool TerminalKeys::waiting() {
     end_if_stop_requested();
     if (!ahead_) ahead_ = take();
@@ -43,6 +47,8 @@ std::optional<std::uint16_t> TerminalKeys::take() {
         if (status == ERR) return std::nullopt;
         const TerminalInput input = decode_input(status, static_cast<std::uint32_t>(value));
         if (input.kind == TerminalInput::resize) presenter_.redraw();
+        // CTRL+C ends the program as it would in the shell, terminal restored.
+        if (input.kind == TerminalInput::key && input.code == ctrl_c) end_program(1);
         if (input.kind == TerminalInput::key && !presenter_.too_small()) return input.code;
     }
 }
