@@ -23,12 +23,12 @@ int run(const qt::Options& options) {
     using namespace qt;
     State st(options.default_pin);
     if (auto error = load_agent_file(st.old_13)) return fail(*error);
-    if (auto why = Terminal::unusable()) return fail(*why);
 
     LinuxClock clock;
     auto cradle = open_cradle(options, clock);
     if (const auto* error = std::get_if<std::string>(&cradle)) return fail(*error);
     Port& port = *std::get<std::unique_ptr<Port>>(cradle);
+    if (auto why = Terminal::unusable()) return fail(*why);
 
     Terminal terminal;
     Console console(0x07);
