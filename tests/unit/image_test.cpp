@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <vector>
+
 namespace qt {
 namespace {
 
@@ -20,6 +23,34 @@ TEST(Image, InitialContentDecodes) {
     EXPECT_EQ(field_get(image, field::oos_code), 2u);
     EXPECT_EQ(frequency_of_image(image, 2), 159000000u);
     EXPECT_EQ(initial_image(0x1234)[60], 0x12);
+}
+
+// The published bytes, carried ones, row gaps and local rows included, as hex rows.
+TEST(Image, InitialBytesAndFileTail) {
+    auto bytes_of = [](const char* hex) {
+        std::vector<std::uint8_t> out;
+        for (const char* p = hex; *p != '\0';) {
+            if (*p == ' ') {
+                ++p;
+                continue;
+            }
+            char* end = nullptr;
+            out.push_back(static_cast<std::uint8_t>(std::strtoul(p, &end, 16)));
+            p = end;
+        }
+        return out;
+    };
+    const auto image = bytes_of(
+        "00 61 00 00 5A 96 00 00  00 14 01 00 6B 80 00 00  96 96 96 96 96 96 00 00 "
+        "B4 B4 B4 B4 B4 B4 00 00  3E 06 3C 3C 3C 3C 00 00  22 22 22 22 22 22 00 00 "
+        "22 20 FF F1 43 E6 00 00  60 0A 00 0D 12 34 00 00  96 96 96 96 96 96 00 00 "
+        "B4 B4 B4 B4 B4 B4 00 00  3E 06 3C 3C 3C 3C 00 00  CC CC 22 22 11 11 00 00");
+    const auto tail = bytes_of(
+        "00 61 00 00 00 00 00 00 00 00 00 00 96 96 96 96 96 96 B4 B4 B4 B4 B4 B4 "
+        "3E 06 3C 3C 3C 3C CC CC");
+    const Image made = initial_image(0x1234);
+    EXPECT_EQ(std::vector<std::uint8_t>(made.begin(), made.end()), image);
+    EXPECT_EQ(std::vector<std::uint8_t>(initial_tail.begin(), initial_tail.end()), tail);
 }
 
 TEST(Image, CapcodeSetKeepsFlagBits) {
