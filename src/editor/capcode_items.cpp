@@ -1,6 +1,5 @@
 #include "editor/capcode_items.h"
 
-#include <cstdio>
 #include <string>
 
 #include "editor/capcode_texts.h"
@@ -71,9 +70,7 @@ void number_edit(System& sys, int id, int capcode) {
         sys.pf.keyboard.read_char();
         return;
     }
-    char echo[16];
-    std::snprintf(echo, sizeof echo, "%8lx ", static_cast<unsigned long>(number * 8));
-    con.put(echo);
+    con.put(word_echo(number * 8));
     capcode_set(sys.st.old_12, capcode, number);
     // The capcode 2 increase starts again from the typed number.
     if (capcode == 2) sys.st.m1 = 0;

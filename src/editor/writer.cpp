@@ -1,6 +1,5 @@
 #include "editor/writer.h"
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -18,12 +17,6 @@ namespace text = writer_text;
 
 constexpr std::uint16_t key_one = 0x0231;  // "1" of the main keyboard, not of the keypad
 
-std::string hex(unsigned byte, const char* format) {
-    char digits[3];
-    std::snprintf(digits, sizeof digits, format, byte & 0xFFu);
-    return digits;
-}
-
 // The menu screen, cleared in the attribute in force: the help box pass leaves 0x0E, the
 // writer's own steps 0x1F.
 void draw_writer(System& sys) {
@@ -35,7 +28,7 @@ void draw_writer(System& sys) {
     write_at(con, 24, 4, text::rule);
     write_at(con, 20, 9, text::password1);
     for (int i = 0; i < 3; ++i)
-        con.put(hex(pw13[static_cast<std::size_t>(pw::password1 + i)], "%02X"));
+        con.put(format("%02X", unsigned{pw13[static_cast<std::size_t>(pw::password1 + i)]}));
     draw_border(sys, 20, 64, 8, 10);
     con.set_attr(0x1E);
     write_at(con, 5, 17, padded(text::select, 63));
@@ -56,7 +49,7 @@ void change_password1(System& sys) {
     const std::uint8_t code = pw13[pw::password2];
     for (;;) {
         write_at(con, 8, 22, text::change_prompt);
-        con.put(hex(code, "%X"));
+        con.put(format("%X", unsigned{code}));
         const auto second = static_cast<std::uint8_t>(get_keyh(sys, 2));
         const auto third = static_cast<std::uint8_t>(get_keyh(sys, 2));
         if (second != pw13[pw::password2 + 1] || third != pw13[pw::password2 + 2]) {

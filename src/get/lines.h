@@ -1,6 +1,8 @@
 // Fixed-width lines: every help and result line is padded so that it wipes the last.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -10,6 +12,17 @@ namespace qt {
 
 // n blanks, then text, padded with blanks to width.
 std::string padded(std::string_view text, std::size_t width, std::size_t indent = 0);
+
+// One number in a printf pattern, as the screens show numbers.
+template <class T>
+std::string format(const char* pattern, T value) {
+    char text[32];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+// A capcode word as the capcode items and the programming echo it: "%8lx ".
+std::string word_echo(std::uint32_t word);
 
 // Writes text at a place in the current attribute.
 void write_at(Console& con, int col, int row, std::string_view text);

@@ -1,8 +1,6 @@
 #include "link/transfers.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 #include <string>
 
 #include "get/box_texts.h"
@@ -65,12 +63,6 @@ void result_screen(System& sys, bool right, std::string_view headline, bool wipe
     if (wipe_row22) blank(sys, 22, 62);
 }
 
-void echo_word(System& sys, std::uint32_t v) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%8" PRIx32 " ", v);
-    sys.pf.console.put(text);
-}
-
 }  // namespace
 
 void getepr(System& sys) {
@@ -128,8 +120,8 @@ void outepr(System& sys) {
     sys.pf.wait_ms(1500);
     wait_key(sys);
     // The cursor stands after the last line: the new words show there until the redraw.
-    if (sys.st.flagc == 0) echo_word(sys, increase_capcode1(sys.st));
-    if (sys.st.flagm == 0) echo_word(sys, increase_capcode2(sys.st));
+    if (sys.st.flagc == 0) con.put(word_echo(increase_capcode1(sys.st)));
+    if (sys.st.flagm == 0) con.put(word_echo(increase_capcode2(sys.st)));
 }
 
 }  // namespace qt

@@ -1,6 +1,5 @@
 #include "screen/settings_screen.h"
 
-#include <cstdio>
 #include <string>
 
 #include "get/box_texts.h"
@@ -15,12 +14,6 @@ namespace text = screen_text;
 namespace {
 
 constexpr std::uint8_t label_attr = 0x1E;
-
-std::string format(const char* pattern, auto value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, pattern, value);
-    return buf;
-}
 
 std::string_view on_off(bool on) { return on ? "ON" : "OFF"; }
 
