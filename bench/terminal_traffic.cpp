@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/program.h"
+#include "core/system.h"
 #include "platform/platform.h"
 #include "platform/terminal/curses_screen.h"
 #include "platform/terminal/presenter.h"
-#include "shell/program.h"
-#include "shell/system.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // The system on test doubles, without a folder of its own: cheap enough to make per input.
 #pragma once
 
+#include "core/system.h"
 #include "platform/platform.h"
-#include "shell/system.h"
 #include "support/doubles.h"
 
 namespace qt::fuzz {

@@ -4,7 +4,7 @@
 #include <array>
 #include <cstdint>
 
-#include "shell/system.h"
+#include "core/system.h"
 
 namespace qt {
 

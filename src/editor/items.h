@@ -4,7 +4,7 @@
 #include <array>
 #include <string_view>
 
-#include "shell/system.h"
+#include "core/system.h"
 
 namespace qt {
 

@@ -1,7 +1,7 @@
 // Saving the working image to a file and loading it back.
 #pragma once
 
-#include "shell/system.h"
+#include "core/system.h"
 
 namespace qt {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/system.h"
+#include "core/system.h"
 
 namespace qt {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "shell/system.h"
+#include "core/system.h"
 
 namespace qt {
 

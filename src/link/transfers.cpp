@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <string>
 
+#include "core/capcode_step.h"
 #include "get/box_texts.h"
 #include "get/get.h"
 #include "get/lines.h"
-#include "link/capcode_step.h"
 #include "link/passes.h"
 #include "link/transfer_texts.h"
 

@@ -1,7 +1,7 @@
 // Reading, verifying and programming the pager in the cradle.
 #pragma once
 
-#include "shell/system.h"
+#include "core/system.h"
 
 namespace qt {
 

@@ -1,7 +1,7 @@
 // The settings screen: every setting of the working image, drawn anew on every pass.
 #pragma once
 
-#include "shell/system.h"
+#include "core/system.h"
 
 namespace qt {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "core/capcode_step.h"
 #include "get/lines.h"
-#include "link/capcode_step.h"
 #include "link/transfers.h"
 #include "sim/cradle_file.h"
 #include "sim/pager.h"

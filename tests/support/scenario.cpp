@@ -4,8 +4,8 @@
 #include <random>
 #include <stdexcept>
 
-#include "shell/agent_file.h"
-#include "shell/program.h"
+#include "app/program.h"
+#include "core/agent_file.h"
 
 namespace qt::test {
 

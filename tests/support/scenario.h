@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
+#include "core/system.h"
 #include "platform/platform.h"
-#include "shell/system.h"
 #include "support/doubles.h"
 
 namespace qt::test {

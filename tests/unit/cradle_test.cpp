@@ -1,4 +1,4 @@
-#include "platform/cradle.h"
+#include "app/cradle.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/options.h"
 #include "link/passes.h"
 #include "support/scenario.h"
 
@@ -19,6 +20,10 @@ Options cradle(const std::string& name, bool named = true) {
     return o;
 }
 
+std::variant<std::unique_ptr<Port>, std::string> open(const Options& o, Clock& clock) {
+    return open_cradle(o.cradle, o.cradle_named, o.link_delay_us, o.port_log, clock);
+}
+
 std::string error_of(std::variant<std::unique_ptr<Port>, std::string>& opened) {
     auto* e = std::get_if<std::string>(&opened);
     return e == nullptr ? "" : *e;
@@ -27,7 +32,7 @@ std::string error_of(std::variant<std::unique_ptr<Port>, std::string>& opened) {
 TEST(Cradle, SimFileMissingIsABlankPagerAndWritesLandInIt) {
     TempFolder folder;
     TestClock clock;
-    auto opened = open_cradle(cradle("sim:pager.bin"), clock);
+    auto opened = open(cradle("sim:pager.bin"), clock);
     ASSERT_EQ(error_of(opened), "");
     Scenario s(std::get<std::unique_ptr<Port>>(opened).get());
     s.st.Lpt_addr = s.pf.port.bios_bases();
@@ -43,16 +48,16 @@ TEST(Cradle, SimFileOfTheWrongSizeIsAClearError) {
     TempFolder folder;
     write_bytes("short.bin", std::vector<std::uint8_t>(63));
     TestClock clock;
-    auto opened = open_cradle(cradle("sim:short.bin"), clock);
+    auto opened = open(cradle("sim:short.bin"), clock);
     EXPECT_NE(error_of(opened).find("63 bytes, not 64"), std::string::npos) << error_of(opened);
 }
 
 TEST(Cradle, MissingPortNamedIsAnErrorButAbsentByDefaultIsNoPort) {
     TestClock clock;
-    auto named = open_cradle(cradle("/dev/parport97"), clock);
+    auto named = open(cradle("/dev/parport97"), clock);
     EXPECT_NE(error_of(named).find("/dev/parport97"), std::string::npos);
     EXPECT_NE(error_of(named).find("USB"), std::string::npos) << error_of(named);
-    auto by_default = open_cradle(cradle("/dev/parport97", false), clock);
+    auto by_default = open(cradle("/dev/parport97", false), clock);
     ASSERT_EQ(error_of(by_default), "");
     EXPECT_EQ(std::get<std::unique_ptr<Port>>(by_default)->bios_bases()[0], 0);
 }
@@ -63,7 +68,7 @@ TEST(Cradle, PortWithoutPermissionSaysHowToGetAccess) {
     write_bytes("parport9", {});
     std::filesystem::permissions("parport9", std::filesystem::perms::none);
     TestClock clock;
-    auto opened = open_cradle(cradle((folder.path() / "parport9").string()), clock);
+    auto opened = open(cradle((folder.path() / "parport9").string()), clock);
     EXPECT_NE(error_of(opened).find("lp group"), std::string::npos) << error_of(opened);
 }
 
@@ -73,7 +78,7 @@ TEST(Cradle, PortLogShowsEveryAccessOfAnEmptyCradle) {
     Options o = cradle("empty");
     o.port_log = "port.log";
     {
-        auto opened = open_cradle(o, clock);
+        auto opened = open(o, clock);
         ASSERT_EQ(error_of(opened), "");
         Scenario s(std::get<std::unique_ptr<Port>>(opened).get());
         s.st.Lpt_addr = s.pf.port.bios_bases();

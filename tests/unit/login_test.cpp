@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "shell/agent_file.h"
+#include "core/agent_file.h"
 #include "support/scenario.h"
 
 namespace qt::test {

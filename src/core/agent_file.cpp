@@ -1,4 +1,4 @@
-#include "shell/agent_file.h"
+#include "core/agent_file.h"
 
 #include <cerrno>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "platform/cradle.h"
+#include "app/cradle.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -14,14 +14,13 @@ namespace {
 
 constexpr std::string_view sim_prefix = "sim:";
 
-std::variant<std::unique_ptr<Port>, std::string> open_port(const Options& options, Clock& clock) {
-    const std::string& name = options.cradle;
-    if (name == "empty")
-        return std::unique_ptr<Port>(sim::empty_cradle(clock, options.link_delay_us));
+std::variant<std::unique_ptr<Port>, std::string> open_port(const std::string& name, bool named,
+                                                           unsigned delay_us, Clock& clock) {
+    if (name == "empty") return std::unique_ptr<Port>(sim::empty_cradle(clock, delay_us));
     if (name.starts_with(sim_prefix)) {
         const std::string file = name.substr(sim_prefix.size());
         if (file.empty()) return std::string("--cradle sim:FILE needs a file name");
-        auto pager = sim::open_pager_file(file, clock, options.link_delay_us);
+        auto pager = sim::open_pager_file(file, clock, delay_us);
         if (auto* error = std::get_if<std::string>(&pager)) return *error;
         return std::unique_ptr<Port>(std::move(std::get<std::unique_ptr<sim::Pager>>(pager)));
     }
@@ -29,7 +28,7 @@ std::variant<std::unique_ptr<Port>, std::string> open_port(const Options& option
     if (auto* error = std::get_if<PpdevPort::Error>(&port)) {
         // The default port may be missing: editing and files still work, the link finds no pager.
         const bool absent = error->err == ENOENT || error->err == ENXIO || error->err == ENODEV;
-        if (!options.cradle_named && absent) return std::make_unique<NoPort>();
+        if (!named && absent) return std::make_unique<NoPort>();
         return error->line;
     }
     return std::unique_ptr<Port>(std::move(std::get<std::unique_ptr<PpdevPort>>(port)));
@@ -37,12 +36,15 @@ std::variant<std::unique_ptr<Port>, std::string> open_port(const Options& option
 
 }  // namespace
 
-std::variant<std::unique_ptr<Port>, std::string> open_cradle(const Options& options, Clock& clock) {
-    auto port = open_port(options, clock);
-    if (options.port_log.empty() || std::holds_alternative<std::string>(port)) return port;
-    std::FILE* file = std::fopen(options.port_log.c_str(), "w");
+std::variant<std::unique_ptr<Port>, std::string> open_cradle(const std::string& device, bool named,
+                                                             unsigned delay_us,
+                                                             const std::string& log_path,
+                                                             Clock& clock) {
+    auto port = open_port(device, named, delay_us, clock);
+    if (log_path.empty() || std::holds_alternative<std::string>(port)) return port;
+    std::FILE* file = std::fopen(log_path.c_str(), "w");
     if (file == nullptr)
-        return "cannot write the port log " + options.port_log + ": " + std::strerror(errno);
+        return "cannot write the port log " + log_path + ": " + std::strerror(errno);
     return std::make_unique<PortLog>(std::move(std::get<std::unique_ptr<Port>>(port)), clock, file);
 }
 

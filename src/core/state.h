@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "shell/image.h"
+#include "core/image.h"
 
 namespace qt {
 

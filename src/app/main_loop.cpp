@@ -1,8 +1,8 @@
+#include "app/program.h"
 #include "editor/grid.h"
 #include "get/get.h"
 #include "platform/program_end.h"
 #include "screen/settings_screen.h"
-#include "shell/program.h"
 
 namespace qt {
 

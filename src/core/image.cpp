@@ -1,4 +1,4 @@
-#include "shell/image.h"
+#include "core/image.h"
 
 namespace qt {
 

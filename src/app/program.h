@@ -1,7 +1,7 @@
 // The program from the title screen to its end.
 #pragma once
 
-#include "shell/system.h"
+#include "core/system.h"
 
 namespace qt {
 

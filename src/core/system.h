@@ -1,8 +1,8 @@
 // What every operation of the system works on: the shared state and the machine.
 #pragma once
 
+#include "core/state.h"
 #include "platform/platform.h"
-#include "shell/state.h"
 
 namespace qt {
 

@@ -4,13 +4,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/cradle.h"
+#include "app/cradle.h"
+#include "app/options.h"
+#include "app/program.h"
+#include "core/agent_file.h"
 #include "platform/linux_clock.h"
 #include "platform/program_end.h"
 #include "platform/terminal/terminal.h"
-#include "shell/agent_file.h"
-#include "shell/options.h"
-#include "shell/program.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ int run(const qt::Options& options) {
     if (auto error = load_agent_file(st.old_13)) return fail(*error);
 
     LinuxClock clock;
-    auto cradle = open_cradle(options, clock);
+    auto cradle = open_cradle(options.cradle, options.cradle_named, options.link_delay_us,
+                              options.port_log, clock);
     if (const auto* error = std::get_if<std::string>(&cradle)) return fail(*error);
     Port& port = *std::get<std::unique_ptr<Port>>(cradle);
     if (auto why = Terminal::unusable()) return fail(*why);

@@ -1,4 +1,4 @@
-#include "link/capcode_step.h"
+#include "core/capcode_step.h"
 
 namespace qt {
 

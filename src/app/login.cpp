@@ -1,10 +1,10 @@
 #include <array>
 #include <string>
 
+#include "app/program.h"
 #include "get/get.h"
 #include "get/lines.h"
 #include "platform/program_end.h"
-#include "shell/program.h"
 
 namespace qt {
 
