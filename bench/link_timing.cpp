@@ -45,12 +45,19 @@ void programming(benchmark::State& state) {
     State st(0x7095);
     System sys{st, pf, unit_us};
     st.Lpt_addr = pager.bios_bases();
+    // As the transfer screens do: a mark and the screen shown before each block.
+    const Progress show_mark = [&console](int block) {
+        console.go_to(62 + block, 20);
+        console.put(std::string(1, transfer_text::mark_write));
+        console.flush();
+    };
     double wall = 0, cpu = 0;
     for (auto _ : state) {
         const double w0 = seconds(CLOCK_MONOTONIC), c0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
-        read_pass(sys, transfer_text::mark_check);
-        write_pass(sys, transfer_text::mark_write);
-        read_pass(sys, transfer_text::mark_read_back);
+        Lines lines = cradle_lines(sys);
+        read_pass(lines, PagerBytes(st.old_16.data(), pager_bytes), show_mark);
+        write_pass(lines, ConstPagerBytes(st.old_12.data(), pager_bytes), show_mark);
+        read_pass(lines, PagerBytes(st.old_16.data(), pager_bytes), show_mark);
         wall += seconds(CLOCK_MONOTONIC) - w0;
         cpu += seconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
     }

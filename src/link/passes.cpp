@@ -1,9 +1,5 @@
 #include "link/passes.h"
 
-#include <string>
-
-#include "get/lines.h"
-
 namespace qt {
 
 namespace {
@@ -26,11 +22,11 @@ void begin_block(Link& link, std::uint8_t mode, std::uint8_t addr) {
     link.W_byte(cmd_data);
 }
 
-void put_mark(System& sys, int col, char mark) {
-    put_at(sys.pf.console, col, 20, std::string(1, mark));
-}
-
 std::size_t addr_of(int k, int i) { return static_cast<std::size_t>(k * block_stride + i); }
+
+void tell(const Progress& progress, int block) {
+    if (progress) progress(block);
+}
 
 }  // namespace
 
@@ -54,41 +50,45 @@ void block_write(Link& link, std::uint8_t addr, const Block& bytes) {
     link.wait_units(after_block_units);
 }
 
-void read_pass(System& sys, std::optional<char> mark) {
-    Link link(sys);
+void read_pass(Lines& lines, PagerBytes into, const Progress& progress) {
+    Link link(lines);
     link.startw();
     for (int k = 0; k < pager_blocks; ++k) {
-        if (mark) put_mark(sys, 69 - k, *mark);
+        tell(progress, k);
         const Block bytes = block_read(link, static_cast<std::uint8_t>(k * block_stride));
         for (int i = 0; i < block_bytes; ++i)
-            sys.st.old_16[addr_of(k, i)] = bytes[static_cast<std::size_t>(i)];
+            into[addr_of(k, i)] = bytes[static_cast<std::size_t>(i)];
     }
 }
 
-void write_pass(System& sys, char mark) {
-    Link link(sys);
+void write_pass(Lines& lines, ConstPagerBytes from, const Progress& progress) {
+    Link link(lines);
     link.startw();
     for (int k = 0; k < pager_blocks; ++k) {
-        put_mark(sys, 62 + k, mark);
+        tell(progress, k);
         Block bytes{};
         for (int i = 0; i < block_bytes; ++i)
-            bytes[static_cast<std::size_t>(i)] = sys.st.old_12[addr_of(k, i)];
+            bytes[static_cast<std::size_t>(i)] = from[addr_of(k, i)];
         block_write(link, static_cast<std::uint8_t>(k * block_stride), bytes);
     }
 }
 
-bool read_buffer_empty(const System& sys) {
+Lines cradle_lines(System& sys) {
+    return {sys.pf.port, sys.st.Lpt_addr[0], cradle_wiring, sys.pf.clock, sys.link_delay_us};
+}
+
+bool nothing_answered(ConstPagerBytes bytes) {
     for (int k = 0; k < pager_blocks; ++k)
         for (int i = 0; i < block_bytes; ++i)
-            if (sys.st.old_16[addr_of(k, i)] != 0xFF) return false;
+            if (bytes[addr_of(k, i)] != 0xFF) return false;
     return true;
 }
 
-int differing_bytes(const System& sys) {
+int differing_bytes(ConstPagerBytes a, ConstPagerBytes b) {
     int count = 0;
     for (int k = 0; k < pager_blocks; ++k)
         for (int i = 0; i < block_bytes; ++i)
-            if (sys.st.old_12[addr_of(k, i)] != sys.st.old_16[addr_of(k, i)]) ++count;
+            if (a[addr_of(k, i)] != b[addr_of(k, i)]) ++count;
     return count;
 }
 

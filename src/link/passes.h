@@ -1,11 +1,13 @@
 // The pager memory over the link: 8 blocks of 8 addresses, of which the first six of each
-// block are transferred (48 bytes). Image byte n and read buffer byte n belong to address n.
+// block are transferred (48 bytes). Byte n of a buffer belongs to address n.
 #pragma once
 
 #include <array>
 #include <cstdint>
-#include <optional>
+#include <functional>
+#include <span>
 
+#include "core/system.h"
 #include "link/link.h"
 
 namespace qt {
@@ -15,20 +17,29 @@ inline constexpr int block_stride = 8;
 inline constexpr int block_bytes = 6;
 inline constexpr int pager_agent_code = 58;
 
+inline constexpr std::size_t pager_bytes = pager_blocks * block_stride;
+
 using Block = std::array<std::uint8_t, block_bytes>;
+using PagerBytes = std::span<std::uint8_t, pager_bytes>;
+using ConstPagerBytes = std::span<const std::uint8_t, pager_bytes>;
 
 Block block_read(Link& link, std::uint8_t addr);
 void block_write(Link& link, std::uint8_t addr, const Block& bytes);
 
-// The 48 transferred bytes of old_16 from the pager; with a mark, it is put at column 69 - k
-// of row 20 before block k.
-void read_pass(System& sys, std::optional<char> mark);
-// The 48 transferred bytes of old_12 to the pager; the mark grows from column 62 rightwards.
-void write_pass(System& sys, char mark);
+// Told before each block k (0..7) of a pass, so that a screen can show how far it got.
+using Progress = std::function<void(int block)>;
 
-// The 48 transferred bytes of old_16 all 0xFF: nothing answered.
-bool read_buffer_empty(const System& sys);
-// Transferred bytes of the working image that differ from the read buffer.
-int differing_bytes(const System& sys);
+// The 48 transferred bytes from the pager into `into`; the gap bytes are left as they are.
+void read_pass(Lines& lines, PagerBytes into, const Progress& progress = {});
+// The 48 transferred bytes of `from` to the pager.
+void write_pass(Lines& lines, ConstPagerBytes from, const Progress& progress = {});
+
+// The cradle's lines on the port the run state lists first, at the link's unit wait.
+Lines cradle_lines(System& sys);
+
+// The 48 transferred bytes of a buffer all 0xFF: nothing answered.
+bool nothing_answered(ConstPagerBytes bytes);
+// Transferred bytes that differ between two buffers.
+int differing_bytes(ConstPagerBytes a, ConstPagerBytes b);
 
 }  // namespace qt

@@ -1,6 +1,7 @@
 #include "link/transfers.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 
 #include "core/capcode_step.h"
@@ -35,12 +36,48 @@ void progress_screen(System& sys, std::string_view text, std::size_t indent) {
 
 void wait_key(System& sys) { sys.pf.keyboard.read_key(); }
 
+// Each mark shows as its block starts.
+Progress marks(System& sys, int first_col, int step, char mark) {
+    return [&sys, first_col, step, mark](int block) {
+        put_at(sys.pf.console, first_col + step * block, 20, std::string(1, mark));
+        sys.pf.console.flush();
+    };
+}
+
+PagerBytes read_buffer(System& sys) { return PagerBytes(sys.st.old_16.data(), pager_bytes); }
+ConstPagerBytes read_buffer(const System& sys) {
+    return ConstPagerBytes(sys.st.old_16.data(), pager_bytes);
+}
+ConstPagerBytes working_image(const System& sys) {
+    return ConstPagerBytes(sys.st.old_12.data(), pager_bytes);
+}
+
+// A pass shows the screen as it stands before it starts. The check and read-back passes mark
+// from column 69 leftwards, the write pass from column 62 rightwards.
+void read_pager(System& sys, std::optional<char> mark) {
+    Lines lines = cradle_lines(sys);
+    sys.pf.console.flush();
+    read_pass(lines, read_buffer(sys), mark ? marks(sys, 69, -1, *mark) : Progress{});
+}
+
+void write_pager(System& sys, char mark) {
+    Lines lines = cradle_lines(sys);
+    sys.pf.console.flush();
+    write_pass(lines, working_image(sys), marks(sys, 62, 1, mark));
+}
+
+bool nothing_read(const System& sys) { return nothing_answered(read_buffer(sys)); }
+
+int bytes_differing(const System& sys) {
+    return differing_bytes(working_image(sys), read_buffer(sys));
+}
+
 // The pager in the cradle must be blank or carry this agent's code. A read in which nothing
 // answered is refused whatever the agent's own code is.
 bool agent_code_check(System& sys) {
     const auto& got = sys.st.old_16;
     const std::uint8_t code = got[pager_agent_code];
-    const bool empty = read_buffer_empty(sys);
+    const bool empty = nothing_read(sys);
     if (!empty && (code == sys.st.old_13[pw::password2] || code == 0)) return true;
     err_sound(sys);
     const bool nothing = empty || (code == 0xFF && got[pager_agent_code + 1] == 0xFF);
@@ -67,7 +104,7 @@ void result_screen(System& sys, bool right, std::string_view headline, bool wipe
 
 void getepr(System& sys) {
     progress_screen(sys, tx::check, 5);
-    read_pass(sys, tx::mark_check);
+    read_pager(sys, tx::mark_check);
     if (!agent_code_check(sys)) return;
     std::copy_n(sys.st.old_16.begin(), 64, sys.st.old_12.begin());
     sys.st.flag1 = 1;
@@ -82,8 +119,8 @@ void getepr1(System& sys) {
     line(sys, 20, tx::verify_waiting, 62);
     line(sys, 21, rule, 62);
     blank(sys, 22, 62);
-    read_pass(sys, std::nullopt);
-    if (differing_bytes(sys) != 0) {
+    read_pager(sys, std::nullopt);
+    if (bytes_differing(sys) != 0) {
         err_sound(sys);
         result_screen(sys, false, tx::verify_error, false);
         sys.pf.wait_ms(1500);
@@ -98,17 +135,17 @@ void getepr1(System& sys) {
 void outepr(System& sys) {
     Console& con = sys.pf.console;
     progress_screen(sys, tx::check, 5);
-    read_pass(sys, tx::mark_check);
+    read_pager(sys, tx::mark_check);
     if (!agent_code_check(sys)) return;
 
     progress_screen(sys, tx::transfer, 2);
-    write_pass(sys, tx::mark_write);
+    write_pager(sys, tx::mark_write);
     put_at(con, 62, 20, std::string(8, ' '));
     con.set_attr(0x0E);
     write_at(con, text_col, 20, tx::verify_after_write);
-    read_pass(sys, tx::mark_read_back);
+    read_pager(sys, tx::mark_read_back);
 
-    if (differing_bytes(sys) != 0) {
+    if (bytes_differing(sys) != 0) {
         err_sound(sys);
         result_screen(sys, false, tx::program_failure, true);
         sys.pf.wait_ms(1500);

@@ -10,8 +10,6 @@ bool blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 }  // namespace
 
 // A pending scan code belongs to character reads only, as the BIOS key test does not see it.
-bool Keyboard::key_waiting() { return source_.waiting(); }
-
 std::uint16_t Keyboard::read_key() {
     console_.flush();
     return source_.next();

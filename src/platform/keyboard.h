@@ -39,7 +39,6 @@ class Keyboard {
 public:
     Keyboard(KeySource& source, Console& console) : source_(source), console_(console) {}
 
-    bool key_waiting();
     std::uint16_t read_key();
     // One character code; a key without a character gives 0 and leaves its scan code
     // pending for the next character read.

@@ -16,14 +16,11 @@ struct Platform {
     Speaker& speaker;
     Port& port;
 
-    // Timed waits show the screen first, so progress shows while the system waits.
+    // Timed pauses show the screen first. The link's waits do not: its passes show their
+    // progress between blocks, outside the timed path.
     void wait_ms(unsigned ms) {
         console.flush();
         clock.wait_ms(ms);
-    }
-    void wait_us(unsigned us) {
-        console.flush();
-        clock.wait_us(us);
     }
 };
 

@@ -38,7 +38,8 @@ TEST(Cradle, SimFileMissingIsABlankPagerAndWritesLandInIt) {
     s.st.Lpt_addr = s.pf.port.bios_bases();
     EXPECT_EQ(s.st.Lpt_addr[0], 0x378);
     s.st.old_16.fill(0x55);
-    read_pass(s.sys, std::nullopt);
+    Lines lines = cradle_lines(s.sys);
+    read_pass(lines, PagerBytes(s.st.old_16.data(), pager_bytes));
     EXPECT_EQ(s.st.old_16[0], 0);
     EXPECT_EQ(s.st.old_16[6], 0x55);                     // gap bytes are never read
     EXPECT_FALSE(std::filesystem::exists("pager.bin"));  // nothing written yet
@@ -82,7 +83,8 @@ TEST(Cradle, PortLogShowsEveryAccessOfAnEmptyCradle) {
         ASSERT_EQ(error_of(opened), "");
         Scenario s(std::get<std::unique_ptr<Port>>(opened).get());
         s.st.Lpt_addr = s.pf.port.bios_bases();
-        Link link(s.sys);
+        Lines lines = cradle_lines(s.sys);
+        Link link(lines);
         clock.now_us_ = 1234;
         link.startr();
         EXPECT_EQ(link.R_byte(), 0xFF);

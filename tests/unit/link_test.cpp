@@ -6,7 +6,6 @@
 
 #include "link/passes.h"
 #include "support/recording_port.h"
-#include "support/scenario.h"
 
 namespace qt::test {
 namespace {
@@ -14,11 +13,11 @@ namespace {
 constexpr unsigned unit = 1000;
 
 struct LinkFixture : ::testing::Test {
-    Scenario s{&port};  // holds the port by reference; it is used only after both exist
-    RecordingPort port{s.clock};
-    Link link{s.sys};
+    TestClock clock;
+    RecordingPort port{clock};
+    Lines lines{port, 0x378, cradle_wiring, clock, unit};
+    Link link{lines};
 
-    void SetUp() override { s.st.Lpt_addr = port.bios_bases(); }
     // Units waited between consecutive data register writes, from the first write on.
     std::vector<std::uint64_t> gaps() const {
         std::vector<std::uint64_t> out;
@@ -46,10 +45,10 @@ TEST_F(LinkFixture, StartwSendsStartThenAddressBitsWithTheirWaits) {
     EXPECT_EQ(port.written(), expected);
     // 1 unit after each start write; each clock: set-up 1, high 1, low 1 (before the next set-up).
     std::vector<std::uint64_t> expected_gaps = {1, 1, 1};
-    for (int clock = 0; clock < 9; ++clock) expected_gaps.insert(expected_gaps.end(), {1, 1, 1});
+    for (int pulse = 0; pulse < 9; ++pulse) expected_gaps.insert(expected_gaps.end(), {1, 1, 1});
     expected_gaps.pop_back();
     EXPECT_EQ(gaps(), expected_gaps);
-    EXPECT_EQ(s.clock.now_us(), 31 * unit);  // 27 for the byte, 4 for the start
+    EXPECT_EQ(clock.now_us(), 31 * unit);  // 27 for the byte, 4 for the start
 }
 
 TEST_F(LinkFixture, WByteKeepsTheOtherBitsOfTheRegisterCopy) {
@@ -90,26 +89,28 @@ TEST_F(LinkFixture, StopIsClockHighWithDataLowThenBusFree) {
 }
 
 TEST_F(LinkFixture, NoListedPortDrivesNothingAndReadsFF) {
-    s.st.Lpt_addr = {0, 0};
-    link.startw();
-    EXPECT_EQ(link.R_byte(), 0xFF);
-    link.stop();
+    Lines none(port, 0, cradle_wiring, clock, unit);
+    Link bare(none);
+    bare.startw();
+    EXPECT_EQ(bare.R_byte(), 0xFF);
+    bare.stop();
     EXPECT_TRUE(port.log.empty());
 }
 
 // The waits of the block sequences add up as the link's timing says: 438 and 402 units.
 TEST_F(LinkFixture, BlockSequencesTakeTheirWaits) {
     block_read(link, 0x08);
-    EXPECT_EQ(s.clock.now_us(), 438 * unit);
-    const std::uint64_t before = s.clock.now_us();
+    EXPECT_EQ(clock.now_us(), 438 * unit);
+    const std::uint64_t before = clock.now_us();
     block_write(link, 0x08, {1, 2, 3, 4, 5, 6});
-    EXPECT_EQ(s.clock.now_us() - before, 402 * unit);
+    EXPECT_EQ(clock.now_us() - before, 402 * unit);
 }
 
 TEST_F(LinkFixture, UnitWaitFollowsTheSetting) {
-    s.sys.link_delay_us = 250;
-    link.startw();
-    EXPECT_EQ(s.clock.now_us(), 31 * 250u);
+    Lines quarter(port, 0x378, cradle_wiring, clock, 250);
+    Link slow(quarter);
+    slow.startw();
+    EXPECT_EQ(clock.now_us(), 31 * 250u);
 }
 
 }  // namespace

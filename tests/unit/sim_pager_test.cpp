@@ -3,7 +3,7 @@
 #include "link/link.h"
 #include "link/passes.h"
 #include "sim/pager.h"
-#include "support/scenario.h"
+#include "support/doubles.h"
 
 namespace qt::test {
 namespace {
@@ -26,15 +26,20 @@ sim::Memory counting_memory() {
     return m;
 }
 
+// The link's byte sequences against the pager on a virtual clock: no screen, no run state.
 struct SimFixture : ::testing::Test {
-    Scenario s{&pager};  // holds the pager by reference; it is used only after both exist
-    sim::Pager pager{s.clock, 1000, counting_memory()};
+    TestClock clock;
+    sim::Pager pager{clock, 1000, counting_memory()};
+    Lines lines = lines_at(1000);
+    std::array<std::uint8_t, 64> buffer{};
 
-    void SetUp() override { s.st.Lpt_addr = pager.bios_bases(); }
+    Lines lines_at(unsigned unit_us) {
+        return {pager, pager.bios_bases()[0], cradle_wiring, clock, unit_us};
+    }
 };
 
 TEST_F(SimFixture, ReadPassShowsExactlyTheBlockReadSequences) {
-    read_pass(s.sys, std::nullopt);
+    read_pass(lines, buffer);
     std::vector<std::string> expected = {"4e"};
     for (int k = 0; k < 8; ++k) {
         expected.insert(expected.end(), {"4e 00 00", "4e 07 " + hex(k * 8), "4e 0a"});
@@ -44,15 +49,14 @@ TEST_F(SimFixture, ReadPassShowsExactlyTheBlockReadSequences) {
     EXPECT_EQ(pager.trace(), expected);
     EXPECT_EQ(faults_of(pager), "");
     for (int n = 0; n < 64; ++n)
-        EXPECT_EQ(s.st.old_16[static_cast<std::size_t>(n)], n % 8 < 6 ? 0x40 + n : 0)
-            << "address " << n;
+        EXPECT_EQ(buffer[static_cast<std::size_t>(n)], n % 8 < 6 ? 0x40 + n : 0) << "address " << n;
 }
 
 TEST_F(SimFixture, WritePassShowsExactlyTheBlockWriteSequencesAndStoresThe48Bytes) {
-    for (std::size_t n = 0; n < 64; ++n) s.st.old_12[n] = static_cast<std::uint8_t>(0xA0 + n);
+    for (std::size_t n = 0; n < 64; ++n) buffer[n] = static_cast<std::uint8_t>(0xA0 + n);
     int saves = 0;
     pager.on_write = [&](const sim::Memory&) { ++saves; };
-    write_pass(s.sys, '\xDD');
+    write_pass(lines, buffer);
     std::vector<std::string> expected = {"4e"};
     for (int k = 0; k < 8; ++k) {
         std::string data = "4e 0a";
@@ -68,18 +72,16 @@ TEST_F(SimFixture, WritePassShowsExactlyTheBlockWriteSequencesAndStoresThe48Byte
 }
 
 TEST_F(SimFixture, InstantLinkIsNoFaultForAnInstantPager) {
-    sim::Pager instant(s.clock, 0, counting_memory());
-    Scenario fast(&instant);
-    fast.sys.link_delay_us = 0;
-    fast.st.Lpt_addr = instant.bios_bases();
-    read_pass(fast.sys, std::nullopt);
+    sim::Pager instant(clock, 0, counting_memory());
+    Lines fast(instant, instant.bios_bases()[0], cradle_wiring, clock, 0);
+    read_pass(fast, buffer);
     EXPECT_EQ(faults_of(instant), "");
-    EXPECT_EQ(fast.st.old_16[13], 0x40 + 13);
+    EXPECT_EQ(buffer[13], 0x40 + 13);
 }
 
 TEST_F(SimFixture, LinkFasterThanTheUnitIsAPhaseFault) {
-    s.sys.link_delay_us = 500;
-    Link link(s.sys);
+    Lines hasty = lines_at(500);
+    Link link(hasty);
     link.startw();
     ASSERT_FALSE(pager.faults().empty());
     EXPECT_EQ(pager.faults()[0].kind, sim::FaultKind::phase_too_short) << faults_of(pager);
@@ -90,7 +92,7 @@ struct RawLine : SimFixture {
     void put(std::initializer_list<std::uint8_t> bytes) {
         for (std::uint8_t b : bytes) {
             pager.out(sim::Pager::base, b);
-            s.clock.wait_us(1000);
+            clock.wait_us(1000);
         }
     }
     std::vector<sim::FaultKind> kinds() const {
@@ -130,7 +132,7 @@ TEST_F(RawLine, ClockPulseShorterThanTheUnitIsAPhaseFault) {
 }
 
 TEST_F(SimFixture, PagerAnswersReadsOnlyAfterTheReadDataCommand) {
-    Link link(s.sys);
+    Link link(lines);
     link.startr();  // no data command yet: the pager stays silent
     EXPECT_EQ(link.R_byte(), 0xFF);
     link.stop();
@@ -139,7 +141,7 @@ TEST_F(SimFixture, PagerAnswersReadsOnlyAfterTheReadDataCommand) {
 
 TEST_F(SimFixture, RemovedPagerNoLongerAnswersNorStores) {
     pager.remove_after_blocks(1);
-    Link link(s.sys);
+    Link link(lines);
     link.startw();
     EXPECT_EQ(block_read(link, 0)[0], 0x40);
     block_write(link, 8, {1, 2, 3, 4, 5, 6});
@@ -149,7 +151,7 @@ TEST_F(SimFixture, RemovedPagerNoLongerAnswersNorStores) {
 
 TEST_F(SimFixture, FlippedBitLandsInTheNamedDataByte) {
     pager.flip_bit(2, 4);
-    Link link(s.sys);
+    Link link(lines);
     link.startw();
     block_write(link, 16, {1, 2, 3, 4, 5, 6});
     EXPECT_EQ(pager.memory()[18], 3 ^ 0x10);
