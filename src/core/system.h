@@ -1,6 +1,7 @@
 // What every operation of the system works on: the shared state and the machine.
 #pragma once
 
+#include "core/records.h"
 #include "core/state.h"
 #include "platform/platform.h"
 
@@ -10,6 +11,7 @@ struct System {
     State& st;
     Platform& pf;
     unsigned link_delay_us = 1000;  // the link's unit wait
+    Records* records = nullptr;     // none: transfers leave no backups and no record
 };
 
 }  // namespace qt

@@ -74,11 +74,11 @@ int bytes_differing(const System& sys) {
 
 // The pager in the cradle must be blank or carry this agent's code. A read in which nothing
 // answered is refused whatever the agent's own code is.
-bool agent_code_check(System& sys) {
+Outcome agent_code_check(System& sys) {
     const auto& got = sys.st.old_16;
     const std::uint8_t code = got[pager_agent_code];
     const bool empty = nothing_read(sys);
-    if (!empty && (code == sys.st.old_13[pw::password2] || code == 0)) return true;
+    if (!empty && (code == sys.st.old_13[pw::password2] || code == 0)) return Outcome::complete;
     err_sound(sys);
     const bool nothing = empty || (code == 0xFF && got[pager_agent_code + 1] == 0xFF);
     line(sys, 18, nothing ? tx::not_in_position : tx::wrong_agent, 64, 16);
@@ -87,7 +87,11 @@ bool agent_code_check(System& sys) {
     blank(sys, 21, 64);
     blank(sys, 22, 64);
     wait_key(sys);
-    return false;
+    return nothing ? Outcome::not_in_position : Outcome::wrong_agent;
+}
+
+void record(System& sys, Operation op, Outcome outcome, const Image& image) {
+    if (sys.records != nullptr) sys.records->record(op, outcome, image);
 }
 
 // A result in red (0x04) or green (0x02); the red headline is one cell shorter.
@@ -105,9 +109,12 @@ void result_screen(System& sys, bool right, std::string_view headline, bool wipe
 void getepr(System& sys) {
     progress_screen(sys, tx::check, 5);
     read_pager(sys, tx::mark_check);
-    if (!agent_code_check(sys)) return;
-    std::copy_n(sys.st.old_16.begin(), 64, sys.st.old_12.begin());
-    sys.st.flag1 = 1;
+    const Outcome checked = agent_code_check(sys);
+    if (checked == Outcome::complete) {
+        std::copy_n(sys.st.old_16.begin(), pager_bytes, sys.st.old_12.begin());
+        sys.st.flag1 = 1;
+    }
+    record(sys, Operation::read, checked, sys.st.old_12);
 }
 
 void getepr1(System& sys) {
@@ -120,7 +127,10 @@ void getepr1(System& sys) {
     line(sys, 21, rule, 62);
     blank(sys, 22, 62);
     read_pager(sys, std::nullopt);
-    if (bytes_differing(sys) != 0) {
+    const bool right = bytes_differing(sys) == 0;
+    record(sys, Operation::verify, right ? Outcome::complete : Outcome::verify_differs,
+           sys.st.old_12);
+    if (!right) {
         err_sound(sys);
         result_screen(sys, false, tx::verify_error, false);
         sys.pf.wait_ms(1500);
@@ -136,7 +146,11 @@ void outepr(System& sys) {
     Console& con = sys.pf.console;
     progress_screen(sys, tx::check, 5);
     read_pager(sys, tx::mark_check);
-    if (!agent_code_check(sys)) return;
+    if (const Outcome checked = agent_code_check(sys); checked != Outcome::complete) {
+        record(sys, Operation::program, checked, sys.st.old_12);
+        return;
+    }
+    if (sys.records != nullptr) sys.records->keep_backup(sys.st);
 
     progress_screen(sys, tx::transfer, 2);
     write_pager(sys, tx::mark_write);
@@ -145,7 +159,10 @@ void outepr(System& sys) {
     write_at(con, text_col, 20, tx::verify_after_write);
     read_pager(sys, tx::mark_read_back);
 
-    if (bytes_differing(sys) != 0) {
+    const bool complete = bytes_differing(sys) == 0;
+    record(sys, Operation::program, complete ? Outcome::complete : Outcome::verify_differs,
+           sys.st.old_12);
+    if (!complete) {
         err_sound(sys);
         result_screen(sys, false, tx::program_failure, true);
         sys.pf.wait_ms(1500);

@@ -1,0 +1,34 @@
+// What the transfers leave behind besides the pager: a backup of each pager before it is
+// written, and one record line per transfer. The files room keeps them; the link only reports.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "core/state.h"
+
+namespace qt {
+
+enum class Operation { read, verify, program };
+
+enum class Outcome {
+    complete,         // the read, verify or programming went as it should
+    verify_differs,   // the pager's bytes differ from the working image
+    not_in_position,  // no pager answered
+    wrong_agent,      // the pager is locked to another agent
+    port_fault,       // the port failed
+    stopped,          // a stop signal ended the program during the transfer
+};
+
+class Records {
+public:
+    virtual ~Records() = default;
+    // Before a write pass: keeps the pager as the check pass read it. An error line refuses
+    // the programming.
+    virtual std::optional<std::string> keep_backup(const State& st) = 0;
+    // One line for one transfer, describing the image given.
+    virtual std::optional<std::string> record(Operation op, Outcome outcome,
+                                              const Image& image) = 0;
+};
+
+}  // namespace qt
