@@ -5,7 +5,9 @@
 
 #include "core/capcode_step.h"
 #include "get/box_texts.h"
+#include "get/colours.h"
 #include "get/get.h"
+#include "get/help_box.h"
 #include "get/lines.h"
 #include "link/passes.h"
 #include "link/transfer_texts.h"
@@ -16,24 +18,17 @@ namespace {
 
 namespace tx = transfer_text;
 
-constexpr int text_col = 9;
-
-void line(System& sys, int row, std::string_view text, std::size_t width, std::size_t indent = 0) {
-    write_at(sys.pf.console, text_col, row, padded(text, width, indent));
-}
-
-void blank(System& sys, int row, std::size_t width) { line(sys, row, "", width); }
+constexpr std::size_t wide = help_box::wide_width;
+constexpr int middle_row = help_box::top_row + 2;
 
 // The waiting line in the help box and the progress box beside it, port bases taken afresh.
 void progress_screen(System& sys, std::string_view text, std::size_t indent) {
-    sys.pf.console.set_attr(0x0E);
-    for (int row : {18, 19, 21, 22}) blank(sys, row, 64);
-    line(sys, 20, text, 64, indent);
+    sys.pf.console.set_attr(colour::help_text);
+    const BoxRow rows[] = {{"", wide}, {"", wide}, {text, wide, indent}, {"", wide}, {"", wide}};
+    write_box(sys.pf.console, rows);
     draw_border(sys, 61, 70, 19, 21);
     sys.st.Lpt_addr = sys.pf.port.bios_bases();
 }
-
-void wait_key(System& sys) { sys.pf.keyboard.read_key(); }
 
 // The pager in the cradle must be blank or carry this agent's code. A read in which nothing
 // answered is refused whatever the agent's own code is.
@@ -44,23 +39,27 @@ bool agent_code_check(System& sys) {
     if (!empty && (code == sys.st.old_13[pw::password2] || code == 0)) return true;
     err_sound(sys);
     const bool nothing = empty || (code == 0xFF && got[pager_agent_code + 1] == 0xFF);
-    line(sys, 18, nothing ? tx::not_in_position : tx::wrong_agent, 64, 16);
-    blank(sys, 19, 64);
-    line(sys, 20, box_text::press_any_key, 64, 16);
-    blank(sys, 21, 64);
-    blank(sys, 22, 64);
-    wait_key(sys);
+    const BoxRow rows[] = {{nothing ? tx::not_in_position : tx::wrong_agent, wide, 16},
+                           {"", wide},
+                           {box_text::press_any_key, wide, 16},
+                           {"", wide},
+                           {"", wide}};
+    message_box(sys, rows);
     return false;
 }
 
-// A result in red (0x04) or green (0x02); the red headline is one cell shorter.
-void result_screen(System& sys, bool right, std::string_view headline, bool wipe_row22) {
-    sys.pf.console.set_attr(right ? 0x02 : 0x04);
-    line(sys, 18, headline, right ? 62 : 61, 16);
-    blank(sys, 19, 62);
-    line(sys, 20, box_text::press_any_key, 62, 16);
-    blank(sys, 21, 62);
-    if (wipe_row22) blank(sys, 22, 62);
+// A result in red or green, acknowledged with a key after a pause; the red headline is one
+// cell shorter, and a right one rings the bell.
+void result_screen(System& sys, bool right, std::string_view headline, bool wipe_row22,
+                   unsigned pause_ms) {
+    sys.pf.console.set_attr(right ? colour::success : colour::failure);
+    const BoxRow rows[] = {{headline, right ? help_box::width : help_box::width - 1, 16},
+                           {},
+                           {box_text::press_any_key, help_box::width, 16},
+                           {},
+                           {}};
+    message_box(sys, std::span(rows).first(wipe_row22 ? 5 : 4),
+                {.bell = right, .pause_ms = pause_ms});
 }
 
 }  // namespace
@@ -75,24 +74,17 @@ void getepr(System& sys) {
 
 void getepr1(System& sys) {
     Console& con = sys.pf.console;
-    con.set_attr(0x0E);
-    blank(sys, 18, 62);
+    con.set_attr(colour::help_text);
     const std::string rule = std::string(8, ' ') + std::string(48, '-') + std::string(6, ' ');
-    line(sys, 19, rule, 62);
-    line(sys, 20, tx::verify_waiting, 62);
-    line(sys, 21, rule, 62);
-    blank(sys, 22, 62);
+    const BoxRow rows[] = {{}, {rule}, {tx::verify_waiting}, {rule}, {}};
+    write_box(con, rows);
     read_pass(sys, std::nullopt);
     if (differing_bytes(sys) != 0) {
         err_sound(sys);
-        result_screen(sys, false, tx::verify_error, false);
-        sys.pf.wait_ms(1500);
+        result_screen(sys, false, tx::verify_error, false, 1500);
     } else {
-        result_screen(sys, true, tx::verify_right, false);
-        con.bell();
-        sys.pf.wait_ms(1000);
+        result_screen(sys, true, tx::verify_right, false, 1000);
     }
-    wait_key(sys);
 }
 
 void outepr(System& sys) {
@@ -104,21 +96,16 @@ void outepr(System& sys) {
     progress_screen(sys, tx::transfer, 2);
     write_pass(sys, tx::mark_write);
     put_at(con, 62, 20, std::string(8, ' '));
-    con.set_attr(0x0E);
-    write_at(con, text_col, 20, tx::verify_after_write);
+    con.set_attr(colour::help_text);
+    write_at(con, help_box::col, middle_row, tx::verify_after_write);
     read_pass(sys, tx::mark_read_back);
 
     if (differing_bytes(sys) != 0) {
         err_sound(sys);
-        result_screen(sys, false, tx::program_failure, true);
-        sys.pf.wait_ms(1500);
-        wait_key(sys);
+        result_screen(sys, false, tx::program_failure, true, 1500);
         return;
     }
-    result_screen(sys, true, tx::program_complete, true);
-    con.bell();
-    sys.pf.wait_ms(1500);
-    wait_key(sys);
+    result_screen(sys, true, tx::program_complete, true, 1500);
     // The cursor stands after the last line: the new words show there until the redraw.
     if (sys.st.flagc == 0) con.put(word_echo(increase_capcode1(sys.st)));
     if (sys.st.flagm == 0) con.put(word_echo(increase_capcode2(sys.st)));
