@@ -5,7 +5,6 @@
 #include "editor/capcode_texts.h"
 #include "editor/grid.h"
 #include "editor/items.h"
-#include "get/box_texts.h"
 #include "get/colours.h"
 #include "get/get.h"
 #include "get/help_box.h"
@@ -68,12 +67,10 @@ void number_edit(System& sys, int id, int capcode) {
     if (number < capcode_min || number > capcode_max) {
         err_sound(sys);
         con.set_attr(colour::help_text);
+        auto rows = press_key_rows({text::input_error, help_box::width, 16});
+        rows[1] = {text::address_range};
         // The box's last row keeps what it showed.
-        const BoxRow rows[] = {{text::input_error, help_box::width, 16},
-                               {text::address_range},
-                               {box_text::press_any_key, help_box::width, 16},
-                               {}};
-        message_box(sys, rows, {.as_char = true});
+        message_box(sys, std::span(rows).first(4), {.as_char = true});
         return;
     }
     con.put(word_echo(number * 8));

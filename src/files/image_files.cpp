@@ -58,12 +58,7 @@ constexpr std::size_t load_refused_width = help_box::width + 7;
 
 void save_result(System& sys, std::uint8_t attr, std::string_view message) {
     sys.pf.console.set_attr(attr);
-    const BoxRow rows[] = {{message, save_result_width, 19},
-                           {},
-                           {box_text::press_any_key, help_box::width, 16},
-                           {},
-                           {}};
-    message_box(sys, rows, {.pause_ms = 1500});
+    message_box(sys, press_key_rows({message, save_result_width, 19}), {.pause_ms = 1500});
 }
 
 void load_refused(System& sys, std::string_view message) {
@@ -72,6 +67,7 @@ void load_refused(System& sys, std::string_view message) {
                            {},
                            {box_text::press_any_key, help_box::width, 15},
                            {}};
+    // The cursor waits two cells past the end of the key line.
     message_box(sys, rows, {.cursor_col = 57, .cursor_row = help_box::top_row + 3});
 }
 

@@ -1,5 +1,6 @@
 #include "get/help_box.h"
 
+#include "get/box_texts.h"
 #include "get/get.h"
 #include "get/lines.h"
 
@@ -20,6 +21,11 @@ void write_box(Console& con, std::span<const std::string_view> lines) {
 void draw_help_frame(System& sys) {
     draw_border(sys, help_box::frame_left, help_box::frame_right, help_box::frame_top,
                 help_box::frame_bottom);
+}
+
+std::array<BoxRow, 5> press_key_rows(const BoxRow& message, std::size_t width) {
+    const BoxRow blank{"", width};
+    return {message, blank, {box_text::press_any_key, width, 16}, blank, blank};
 }
 
 void message_box(System& sys, std::span<const BoxRow> rows, const KeyWait& wait) {

@@ -2,6 +2,7 @@
 // progress and messages show, each row padded so that it wipes the last.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <span>
 #include <string_view>
@@ -51,6 +52,10 @@ struct KeyWait {
     int cursor_col = 0;  // where the cursor waits, when not after the last row
     int cursor_row = 0;
 };
+
+// The usual message: its row on top, "Press any key" two rows below, blank rows of the width
+// between and after.
+std::array<BoxRow, 5> press_key_rows(const BoxRow& message, std::size_t width = help_box::width);
 
 // A message and "Press any key": the rows, then the wait for one key.
 void message_box(System& sys, std::span<const BoxRow> rows, const KeyWait& wait = {});

@@ -4,7 +4,6 @@
 #include <string>
 
 #include "core/capcode_step.h"
-#include "get/box_texts.h"
 #include "get/colours.h"
 #include "get/get.h"
 #include "get/help_box.h"
@@ -39,12 +38,8 @@ bool agent_code_check(System& sys) {
     if (!empty && (code == sys.st.old_13[pw::password2] || code == 0)) return true;
     err_sound(sys);
     const bool nothing = empty || (code == 0xFF && got[pager_agent_code + 1] == 0xFF);
-    const BoxRow rows[] = {{nothing ? tx::not_in_position : tx::wrong_agent, wide, 16},
-                           {"", wide},
-                           {box_text::press_any_key, wide, 16},
-                           {"", wide},
-                           {"", wide}};
-    message_box(sys, rows);
+    message_box(sys,
+                press_key_rows({nothing ? tx::not_in_position : tx::wrong_agent, wide, 16}, wide));
     return false;
 }
 
@@ -53,11 +48,7 @@ bool agent_code_check(System& sys) {
 void result_screen(System& sys, bool right, std::string_view headline, bool wipe_row22,
                    unsigned pause_ms) {
     sys.pf.console.set_attr(right ? colour::success : colour::failure);
-    const BoxRow rows[] = {{headline, right ? help_box::width : help_box::width - 1, 16},
-                           {},
-                           {box_text::press_any_key, help_box::width, 16},
-                           {},
-                           {}};
+    const auto rows = press_key_rows({headline, right ? help_box::width : help_box::width - 1, 16});
     message_box(sys, std::span(rows).first(wipe_row22 ? 5 : 4),
                 {.bell = right, .pause_ms = pause_ms});
 }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <string>
 
-#include "get/box_texts.h"
 #include "get/colours.h"
 #include "get/get.h"
 #include "get/help_box.h"
@@ -140,9 +139,7 @@ void draw_options(System& sys) {
 // The notice after a pager read or a file load: shown once, acknowledged with a key.
 void notice(System& sys, std::string_view what, bool bell) {
     sys.pf.console.set_attr(colour::help_text);
-    const BoxRow rows[] = {
-        {what, help_box::width, 16}, {}, {box_text::press_any_key, help_box::width, 16}, {}, {}};
-    message_box(sys, rows, {.bell = bell, .pause_ms = 1500});
+    message_box(sys, press_key_rows({what, help_box::width, 16}), {.bell = bell, .pause_ms = 1500});
 }
 
 }  // namespace
