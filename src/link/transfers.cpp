@@ -18,7 +18,7 @@ namespace {
 namespace tx = transfer_text;
 
 constexpr std::size_t wide = help_box::wide_width;
-constexpr int middle_row = help_box::top_row + 2;
+constexpr int middle_row = help_box::top_row + 2;  // the waiting line and the progress marks
 
 // The waiting line in the help box and the progress box beside it, port bases taken afresh.
 void progress_screen(System& sys, std::string_view text, std::size_t indent) {
@@ -86,7 +86,7 @@ void outepr(System& sys) {
 
     progress_screen(sys, tx::transfer, 2);
     write_pass(sys, tx::mark_write);
-    put_at(con, 62, 20, std::string(8, ' '));
+    put_at(con, 62, middle_row, std::string(8, ' '));
     con.set_attr(colour::help_text);
     write_at(con, help_box::col, middle_row, tx::verify_after_write);
     read_pass(sys, tx::mark_read_back);
