@@ -1,9 +1,11 @@
 #include "screen/settings_screen.h"
 
+#include <algorithm>
 #include <string>
 
-#include "get/box_texts.h"
+#include "get/colours.h"
 #include "get/get.h"
+#include "get/help_box.h"
 #include "get/lines.h"
 #include "screen/screen_texts.h"
 
@@ -13,32 +15,20 @@ namespace text = screen_text;
 
 namespace {
 
-constexpr std::uint8_t label_attr = 0x1E;
+std::string_view on_off(bool on) { return text::on_off[on]; }
 
-std::string_view on_off(bool on) { return on ? "ON" : "OFF"; }
+char disp_letter(unsigned code) { return text::display_letters[std::min(code, 3u)]; }
 
-char disp_letter(unsigned code) {
-    switch (code) {
-        case 0x0: return 'N';
-        case 0x1: return 'P';
-        case 0x2: return 'A';
-        default: return 'I';
-    }
-}
-
-char type_letter(unsigned bit) { return bit != 0 ? 'M' : 'P'; }
+char type_letter(unsigned bit) { return text::type_letters[bit != 0]; }
 
 void draw_title(System& sys) {
     Console& con = sys.pf.console;
-    con.set_attr(0x2E);
+    con.set_attr(colour::title);
     write_at(con, 15, 1, text::title);
-    put_at(con, 6, 1, "\x1E");
-    put_at(con, 3, 2, "\x11");
-    put_at(con, 6, 2, "\x1F");
-    put_at(con, 9, 2, "\x10");
-    con.set_attr(0x12);
+    for (const auto& arrow : text::arrows) put_at(con, arrow.col, arrow.row, arrow.glyph);
+    con.set_attr(colour::accent);
     write_at(con, 35, 2, text::rule);
-    con.set_attr(label_attr);
+    con.set_attr(colour::label);
     write_at(con, 11, 2, text::increase1);
     con.put(on_off(sys.st.flagc == 0));
     write_at(con, 56, 2, text::increase2);
@@ -60,7 +50,7 @@ void draw_capcodes(System& sys) {
     Console& con = sys.pf.console;
     Image& image = sys.st.old_12;
     normalise_ideographic_codes(image);
-    con.set_attr(label_attr);
+    con.set_attr(colour::label);
     for (int n = 1; n <= 6; ++n) {
         const int row = 4 + (n - 1) / 2;
         const bool left = n % 2 == 1;
@@ -88,8 +78,8 @@ std::string country_text(unsigned code) {
 
 std::string frequency_text(const State& st) {
     const auto hz = frequency_of_image(st.old_12, st.MUTL);
-    if (!hz) return "?????????Hz";  // no step without a reference divider
-    return std::to_string(*hz) + "Hz";
+    if (!hz) return std::string(text::no_frequency);  // no step without a reference divider
+    return std::to_string(*hz) + std::string(text::hz);
 }
 
 std::string pager_password(const Image& image) {
@@ -110,37 +100,37 @@ void draw_options(System& sys) {
     Console& con = sys.pf.console;
     const Image& image = sys.st.old_12;
     using namespace field;
-    con.set_attr(label_attr);
+    con.set_attr(colour::label);
 
     option_row(con, 0, period_or_disable(image, oos_bit, oos_code, text::oos_periods));
     con.put(text::rates[field_get(image, rate_code)]);
 
-    option_row(con, 1, field_get(image, mail_alert_bit) ? "ENABLE" : "DISABLE");
+    option_row(con, 1, text::mail_alert[field_get(image, mail_alert_bit)]);
     const auto& logo = text::logos[field_get(image, logo_code)];
     con.put(logo.name);
     if (logo.chinese) put_at(con, 57, 8, text::chinese);
 
-    option_row(con, 2, field_get(image, manual_write_off_bit) ? "OFF" : "ON");
+    option_row(con, 2, text::manual_write[field_get(image, manual_write_off_bit)]);
     con.put(period_or_disable(image, seq_lock_bit, seq_lock_code, text::seq_lock_periods));
 
-    option_row(con, 3, field_get(image, polarity_bit) ? "INVERTED" : "NORMAL  ");
+    option_row(con, 3, text::polarity[field_get(image, polarity_bit)]);
     con.put(text::reminders[field_get(image, reminder_code)]);
 
-    option_row(con, 4, field_get(image, date_mdy_bit) ? "MM-DD-YY" : "DD-MM-YY");
+    option_row(con, 4, text::date_formats[field_get(image, date_mdy_bit)]);
     const unsigned country = field_get(image, country_code);
     con.put(country_text(country));
     // With Russian the band range below shows in the label colour.
-    if (country == 3) write_at(con, 68, 13, "       ");
+    if (country == 3) write_at(con, 68, 13, std::string(text::bands[0].size(), ' '));
 
     write_at(con, 3, 12, text::left_labels[5]);
     con.put(pager_password(image));
-    con.set_attr(0x12);
+    con.set_attr(colour::accent);
     write_at(con, 42, 12, text::right_labels[5]);
-    con.set_attr(label_attr);
+    con.set_attr(colour::label);
 
     option_row(con, 6, frequency_text(sys.st));
-    con.put(sys.st.MUTL == 3 ? "450-466" : "137-174");
-    write_at(con, 77, 13, "MHz");
+    con.put(text::bands[sys.st.MUTL == 3]);
+    write_at(con, 77, 13, text::mhz);
 
     write_at(con, 2, 14, text::legend[0]);
     write_at(con, 2, 15, text::legend[1]);
@@ -148,27 +138,21 @@ void draw_options(System& sys) {
 
 // The notice after a pager read or a file load: shown once, acknowledged with a key.
 void notice(System& sys, std::string_view what, bool bell) {
-    Console& con = sys.pf.console;
-    con.set_attr(0x0E);
-    write_at(con, 9, 18, padded(what, 62, 16));
-    write_at(con, 9, 19, padded("", 62));
-    write_at(con, 9, 20, padded(box_text::press_any_key, 62, 16));
-    write_at(con, 9, 21, padded("", 62));
-    write_at(con, 9, 22, padded("", 62));
-    if (bell) con.bell();
-    sys.pf.wait_ms(1500);
-    sys.pf.keyboard.read_key();
+    sys.pf.console.set_attr(colour::help_text);
+    message_box(sys, press_key_rows({what, help_box::width, 16}), {.bell = bell, .pause_ms = 1500});
 }
 
 }  // namespace
+
+void draw_outer_frame(System& sys) { draw_border(sys, 1, 80, 3, 24); }
 
 void disp_menu(System& sys) {
     draw_title(sys);
     draw_capcodes(sys);
     draw_options(sys);
-    draw_border(sys, 4, 75, 17, 23);
+    draw_help_frame(sys);
     draw_border(sys, 1, 80, 16, 16);
-    draw_border(sys, 1, 80, 3, 24);
+    draw_outer_frame(sys);
     if (sys.st.flag1 == 1) {
         sys.st.flag1 = 0;
         notice(sys, text::read_complete, true);
