@@ -14,9 +14,9 @@ namespace qt {
 
 namespace {
 
-constexpr std::uint64_t step_up_ns = 1'900;
-constexpr std::uint64_t step_down_ns = step_up_ns / 19;
-constexpr std::uint64_t margin_ns = 5'000;
+constexpr std::uint64_t step_up_ns = 1'800;
+constexpr std::uint64_t step_down_ns = step_up_ns / 9;
+constexpr std::uint64_t margin_ns = 2'000;
 
 std::uint64_t now_ns() {
     timespec ts{};
@@ -67,6 +67,8 @@ void LinuxClock::wait_ns(std::uint64_t ns) {
         sleep_until(wake);
         now = now_ns();
         spin_.learn(now - wake);
+    } else {
+        spin_.learn(0);  // nothing to learn from: narrow a little, so a wide window cannot stick
     }
     while (now < deadline_ns_) now = now_ns();
     end_if_stop_requested();

@@ -10,8 +10,10 @@ namespace qt {
 
 // How long before a deadline the clock stops sleeping and finishes on the clock: a running
 // high percentile of how late its sleeps come back, plus a margin. Each sleep that comes back
-// later than the estimate raises it by a step, each other one lowers it by a nineteenth of a
-// step, so it settles where one sleep in twenty is later.
+// later than the estimate raises it by a step, each other one lowers it by a ninth of a step,
+// so it settles where one sleep in ten is later. A higher percentile costs more CPU in the spin
+// than it saves in lateness: a sleep alone costs about 15 us of CPU, and the latest sleeps come
+// back later than any window that is worth spinning.
 class SpinWindow {
 public:
     static constexpr std::uint64_t min_ns = 20'000;

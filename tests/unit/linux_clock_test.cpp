@@ -40,15 +40,15 @@ struct Learning {
 TEST(SpinWindow, SettlesAboveHowLateMostSleepsComeBack) {
     EXPECT_EQ(SpinWindow{}.ns(), SpinWindow::max_ns) << "before it has learnt anything";
 
-    std::vector<std::uint64_t> ten_to_49_us;  // one in twenty later than 47 us
-    for (std::uint64_t late = 10; late < 50; ++late) ten_to_49_us.push_back(late * us);
-    std::vector<std::uint64_t> one_late_in_fifty(50, 15 * us);
-    one_late_in_fifty.back() = 90 * us;
+    std::vector<std::uint64_t> ten_to_49_us;  // one in ten later than 45 us
+    for (std::uint64_t i = 0; i < 40; ++i) ten_to_49_us.push_back((10 + i * 17 % 40) * us);
+    std::vector<std::uint64_t> one_in_twenty_late(20, 30 * us);
+    one_in_twenty_late.back() = 90 * us;
     const Learning cases[] = {
         {"sleeps always on time", {0}, 2000, SpinWindow::min_ns, SpinWindow::min_ns},
         {"sleeps always very late", {300 * us}, 2000, SpinWindow::max_ns, SpinWindow::max_ns},
-        {"lateness spread over 10-49 us", ten_to_49_us, 500, 49 * us, 56 * us},
-        {"one sleep in fifty very late", one_late_in_fifty, 200, 20 * us, 25 * us},
+        {"lateness spread over 10-49 us", ten_to_49_us, 500, 45 * us, 51 * us},
+        {"one sleep in twenty very late", one_in_twenty_late, 500, 31 * us, 36 * us},
     };
     for (const Learning& c : cases) {
         SCOPED_TRACE(c.what);
