@@ -14,8 +14,9 @@ public:
 
     // The next wait's interval starts now (or at the previous deadline, if that is later)
     // instead of at the wait itself, so that work done between a port access and its wait,
-    // such as painting the screen, is not added to the wait. A clock may ignore it: the wait
-    // then runs from its call, which is later, so no wait is ever shorter for it.
+    // such as painting the screen, is not added to the wait. It serves the next wait only, one
+    // of 0 included. A clock may ignore it: the wait then runs from its call, which is later,
+    // so no wait is ever shorter for it.
     virtual void mark() {}
 };
 

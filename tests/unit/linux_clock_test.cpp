@@ -95,6 +95,12 @@ TEST(LinuxClock, NoWaitEndsEarly) {
              c.wait_us(1000);
              idle(3'000 * us);
          }},
+        {"a marked wait of 0 and an idle time",
+         [](LinuxClock& c) {
+             c.mark();
+             c.wait_us(0);
+             idle(3'000 * us);
+         }},
     };
     for (const Before& before : befores) {
         for (unsigned length : {1u, 40u, 150u, 1000u, 2500u}) {
