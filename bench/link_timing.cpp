@@ -75,7 +75,8 @@ void programming(benchmark::State& state) {
         cpu += seconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
     }
     const auto n = static_cast<double>(state.iterations());
-    if (unit_us > 0) state.counters["wall_per_wait"] = wall / (1e-6 * double(clock.asked_us));
+    if (unit_us > 0)
+        state.counters["wall_per_wait"] = wall / (1e-6 * static_cast<double>(clock.asked_us));
     state.counters["cpu_per_wall"] = cpu / wall;
     state.counters["cpu_ms"] = cpu * 1e3 / n;
     state.counters["faults"] = static_cast<double>(pager.faults().size());
