@@ -34,4 +34,10 @@ bool Lines::data_high() {
 
 void Lines::wait_units(unsigned units) { clock_.wait_us(units * unit_us_); }
 
+void Lines::wait_units(unsigned units, const std::function<void()>& meanwhile) {
+    clock_.mark();
+    meanwhile();
+    clock_.wait_us(units * unit_us_);
+}
+
 }  // namespace qt

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "platform/clock.h"
 #include "platform/port.h"
@@ -43,6 +44,9 @@ public:
     bool data_high();  // one read of the status register
 
     void wait_units(unsigned units);  // of the link's unit wait
+    // The same wait, measured from its call; meanwhile runs inside it, so that work such as
+    // painting the screen does not lengthen the link's timing when the wait is long enough.
+    void wait_units(unsigned units, const std::function<void()>& meanwhile);
 
 private:
     void write(std::uint8_t value);

@@ -19,6 +19,9 @@ public:
     void stop();                       // half a clock with data low, then the stop condition
 
     void wait_units(unsigned units) { lines_.wait_units(units); }
+    void wait_units(unsigned units, const std::function<void()>& meanwhile) {
+        lines_.wait_units(units, meanwhile);
+    }
 
 private:
     void start(std::uint8_t address);

@@ -28,9 +28,16 @@ void tell(const Progress& progress, int block) {
     if (progress) progress(block);
 }
 
+// What to do in the wait after block k: tell of the next block, if there is one.
+std::function<void()> after_block(const Progress& progress, int k) {
+    return [&progress, k] {
+        if (k + 1 < pager_blocks) tell(progress, k + 1);
+    };
+}
+
 }  // namespace
 
-Block block_read(Link& link, std::uint8_t addr) {
+Block block_read(Link& link, std::uint8_t addr, const std::function<void()>& meanwhile) {
     begin_block(link, mode_read, addr);
     Block bytes{};
     for (std::uint8_t& b : bytes) {
@@ -39,23 +46,25 @@ Block block_read(Link& link, std::uint8_t addr) {
         link.stop();
     }
     link.stop();
-    link.wait_units(after_block_units);
+    link.wait_units(after_block_units, meanwhile);
     return bytes;
 }
 
-void block_write(Link& link, std::uint8_t addr, const Block& bytes) {
+void block_write(Link& link, std::uint8_t addr, const Block& bytes,
+                 const std::function<void()>& meanwhile) {
     begin_block(link, mode_write, addr);
     for (std::uint8_t b : bytes) link.W_byte(b);
     link.stop();
-    link.wait_units(after_block_units);
+    link.wait_units(after_block_units, meanwhile);
 }
 
 void read_pass(Lines& lines, PagerBytes into, const Progress& progress) {
     Link link(lines);
     link.startw();
+    tell(progress, 0);
     for (int k = 0; k < pager_blocks; ++k) {
-        tell(progress, k);
-        const Block bytes = block_read(link, static_cast<std::uint8_t>(k * block_stride));
+        const Block bytes =
+            block_read(link, static_cast<std::uint8_t>(k * block_stride), after_block(progress, k));
         for (int i = 0; i < block_bytes; ++i)
             into[addr_of(k, i)] = bytes[static_cast<std::size_t>(i)];
     }
@@ -64,12 +73,13 @@ void read_pass(Lines& lines, PagerBytes into, const Progress& progress) {
 void write_pass(Lines& lines, ConstPagerBytes from, const Progress& progress) {
     Link link(lines);
     link.startw();
+    tell(progress, 0);
     for (int k = 0; k < pager_blocks; ++k) {
-        tell(progress, k);
         Block bytes{};
         for (int i = 0; i < block_bytes; ++i)
             bytes[static_cast<std::size_t>(i)] = from[addr_of(k, i)];
-        block_write(link, static_cast<std::uint8_t>(k * block_stride), bytes);
+        block_write(link, static_cast<std::uint8_t>(k * block_stride), bytes,
+                    after_block(progress, k));
     }
 }
 

@@ -23,10 +23,16 @@ using Block = std::array<std::uint8_t, block_bytes>;
 using PagerBytes = std::span<std::uint8_t, pager_bytes>;
 using ConstPagerBytes = std::span<const std::uint8_t, pager_bytes>;
 
-Block block_read(Link& link, std::uint8_t addr);
-void block_write(Link& link, std::uint8_t addr, const Block& bytes);
+// Each ends with the ten-unit wait after a block, in which meanwhile runs.
+Block block_read(
+    Link& link, std::uint8_t addr, const std::function<void()>& meanwhile = [] {});
+void block_write(
+    Link& link, std::uint8_t addr, const Block& bytes,
+    const std::function<void()>& meanwhile = [] {});
 
-// Told before each block k (0..7) of a pass, so that a screen can show how far it got.
+// Told before each block k (0..7) of a pass, so that a screen can show how far it got: after
+// the pass's first start for block 0, inside the ten-unit wait after block k - 1 for the
+// others, so that showing them adds nothing to the link's timing.
 using Progress = std::function<void(int block)>;
 
 // The 48 transferred bytes from the pager into `into`; the gap bytes are left as they are.

@@ -19,6 +19,7 @@ struct Platform {
     // Timed pauses show the screen first. The link's waits do not: its passes show their
     // progress between blocks, outside the timed path.
     void wait_ms(unsigned ms) {
+        clock.mark();  // the pause runs from here, the painting inside it
         console.flush();
         clock.wait_ms(ms);
     }
