@@ -76,5 +76,10 @@ expect_terminal_restored() {
     grep -qw -- 'echo' "$work/stty.txt" || fail "no echo in: $(cat "$work/stty.txt")"
     screen_text | grep -qF 'PAGER PROGRAMMER' && fail "the program's screen is still shown"
     screen_text | grep -qF 'Pager Programmer' && fail "the program's screen is still shown"
-    screen_text | grep -qxF 'ready$' || fail "the shell's prompt is not back"
+    # The prompt follows stty.txt by a moment.
+    for _ in $(seq 200); do
+        screen_text | grep -qxF 'ready$' && return 0
+        sleep 0.05
+    done
+    fail "the shell's prompt is not back"
 }
