@@ -14,15 +14,18 @@ struct CommandUsage {
 };
 
 constexpr std::array<CommandUsage, 3> command_usages = {{
-    {"show", "show [--csv] FILE...",
-     "  every setting of each image file by the settings screen's labels, one per line\n"
-     "  --csv               one header line, then one row per file\n"},
-    {"diff", "diff A B",
-     "  the settings that differ between two image files: label, value in A, value in B;\n"
+    {"show", "show [--csv] [--band RANGE] FILE...",
+     "  every setting of each image file by the settings screen's labels, one per line;\n"
+     "  status 1 when a file could not be read\n"
+     "  --csv               one header line, then one row per file\n"
+     "  --band RANGE        137-174 (the default, as the program starts) or 450-466: the band\n"
+     "                      of the frequency, which image files do not keep\n"},
+    {"diff", "diff [--band RANGE] A B",
+     "  the settings that differ between two image files: label, value in A -> value in B;\n"
      "  status 0 when none differ, 1 when some do, 2 on trouble\n"},
     {"probe", "probe [--cradle DEVICE]",
-     "  the parallel ports, this user's access to them and what answers in the cradle\n"
-     "  (DEVICE as above); status 0 when a pager answered, 1 when none did, 2 on trouble\n"},
+     "  the parallel ports, this user's access to them and what one read finds in the\n"
+     "  cradle; status 0 when a pager answered, 1 when none did, 2 on trouble\n"},
 }};
 
 std::string full_usage() {

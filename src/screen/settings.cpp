@@ -56,6 +56,11 @@ std::string pager_password(const Image& image) {
     return digits;
 }
 
+// The bands by MUTL: 2, then 3.
+constexpr std::array<std::string_view, 2> band_texts = {"137-174", "450-466"};
+
+std::string_view band_text(int band) { return band_texts[band == 3]; }
+
 // The option rows 7 to 13, left value at column 28, right value at column 68.
 struct OptionPlace {
     Item item;
@@ -96,7 +101,7 @@ std::string option_value(Item item, const Image& image, int band) {
         case Item::country: return country_text(field_get(image, country_code));
         case Item::pager_password: return pager_password(image);
         case Item::frequency: return frequency_text(image, band);
-        case Item::band: return band == 3 ? "450-466" : "137-174";
+        case Item::band: return std::string(band_text(band));
         default: return {};
     }
 }
@@ -154,6 +159,12 @@ std::vector<Setting> settings_of(const Image& image, int band) {
                             option_note(place.item, image)});
     }
     return settings;
+}
+
+std::optional<int> band_named(std::string_view text) {
+    for (std::size_t i = 0; i < band_texts.size(); ++i)
+        if (band_texts[i] == text) return static_cast<int>(i) + 2;
+    return std::nullopt;
 }
 
 std::string setting_name(const Setting& setting) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -44,6 +45,9 @@ struct Setting {
 
 // band is MUTL: 2 for 137-174 MHz, 3 for 450-466 MHz.
 std::vector<Setting> settings_of(const Image& image, int band);
+
+// The band a range text names ("137-174": 2, "450-466": 3), as the screen shows it.
+std::optional<int> band_named(std::string_view text);
 
 // The label without the screen's padding and separator, with the part: "Capcode #1 Enable".
 std::string setting_name(const Setting& setting);
