@@ -55,11 +55,11 @@ int main(int argc, char** argv) {
     }
     const ParseResult parsed = parse_options(args);
     if (const auto* error = std::get_if<std::string>(&parsed)) {
-        std::cerr << "qtprog: " << *error << "\n" << usage_text;
+        std::cerr << "qtprog: " << *error << "\n" << usage_text();
         return 1;
     }
     if (const auto* info = std::get_if<Info>(&parsed)) {
-        std::cout << (*info == Info::help ? usage_text : "qtprog " QTPROG_VERSION "\n");
+        std::cout << (*info == Info::help ? usage_text() : "qtprog " QTPROG_VERSION "\n");
         return 0;
     }
     // Unwinding puts the terminal back before the message goes out.

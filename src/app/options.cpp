@@ -28,7 +28,7 @@ constexpr std::array<CommandUsage, 3> command_usages = {{
      "  cradle; status 0 when a pager answered, 1 when none did, 2 on trouble\n"},
 }};
 
-std::string full_usage() {
+std::string full_text() {
     std::string text =
         "usage: qtprog [--cradle DEVICE] [--default-pin DDDD] [--link-delay-us N] [--port-log "
         "FILE]\n"
@@ -50,13 +50,16 @@ std::string full_usage() {
 
 }  // namespace
 
-const std::string usage_text = full_usage();
+const std::string& usage_text() {
+    static const std::string text = full_text();
+    return text;
+}
 
 std::string command_usage(std::string_view name) {
     for (const auto& c : command_usages)
         if (c.name == name)
             return "usage: qtprog " + std::string(c.synopsis) + "\n" + std::string(c.about);
-    return usage_text;
+    return usage_text();
 }
 
 namespace {

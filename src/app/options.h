@@ -24,7 +24,7 @@ enum class Info { help, version };
 using ParseResult = std::variant<Options, Info, std::string>;
 ParseResult parse_options(const std::vector<std::string>& args);
 
-extern const std::string usage_text;  // the program's and its subcommands'
+const std::string& usage_text();  // the program's and its subcommands'
 // The usage of one subcommand: its synopsis and what it does.
 std::string command_usage(std::string_view name);
 

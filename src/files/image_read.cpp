@@ -12,7 +12,7 @@ std::variant<ImageFileBytes, ImageReadError> read_image_file(const std::string& 
     ImageFileBytes bytes{};
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
     const int err = std::ferror(file) != 0 ? errno : 0;
-    std::fclose(file);
+    (void)std::fclose(file);  // read only: nothing to lose
     if (err != 0) return ImageReadError{ImageReadError::cannot_read, err, got};
     if (got < bytes.size()) return ImageReadError{ImageReadError::too_short, 0, got};
     return bytes;

@@ -88,83 +88,96 @@ std::function<void(Image&)> set_frequency(std::uint8_t ref_div, std::uint32_t n)
     };
 }
 
-// Every field of the image, each value text the screen knows, and the one line it moves.
-const std::vector<Variation> variations = {
-    {"smallest capcode", [](Image& i) { capcode_set(i, 3, capcode_min); }, {{"Capcode #3", "8"}}},
-    {"largest capcode",
-     [](Image& i) { capcode_set(i, 2, capcode_max); },
-     {{"Capcode #2", "2097151"}}},
-    {"capcode off", [](Image& i) { capcode_toggle_enable(i, 1); }, {{"Capcode #1 Enable", "OFF"}}},
-    {"capcode on", [](Image& i) { capcode_toggle_enable(i, 6); }, {{"Capcode #6 Enable", "ON"}}},
-    {"display codes by position",
-     [](Image& i) {
-         i[40] = 0x01;
-         i[41] = 0x27;
-     },
-     {{"Capcode #1 Message Display", "NPAI"}}},
-    {"message types by position",
-     [](Image& i) { i[49] = 0x25; },
-     {{"Capcode #1 Message Type", "PMPM"}}},
-    {"capcode 4 numeric and personal",
-     [](Image& i) {
-         disp_code_set(i, 4, 1, 0x0);
-         mail_bit_set(i, 4, 1, 0);
-     },
-     {{"Capcode #4 Message Display", "NNNN"}, {"Capcode #4 Message Type", "PPPP"}}},
-    {"capcode 5 PRC numeric",
-     [](Image& i) { disp_code_set(i, 5, 1, 0x1); },
-     {{"Capcode #5 Message Display", "PPPP"}}},
-    {"capcode 6 ideographic",
-     [](Image& i) { disp_code_set(i, 6, 1, 0xD); },
-     {{"Capcode #6 Message Display", "IIII"}}},
-    {"out of service off", set(field::oos_bit, 0), {{"Out Of Service Area", "DISABLE"}}},
-    {"out of service 1 minute", set(field::oos_code, 0), {{"Out Of Service Area", "1 MIN."}}},
-    {"out of service 10 minutes", set(field::oos_code, 3), {{"Out Of Service Area", "10 MIN."}}},
-    {"rate 512", set(field::rate_code, 0), {{"Pocsag Signal Rate", "512"}}},
-    {"rate 1024", set(field::rate_code, 1), {{"Pocsag Signal Rate", "1024"}}},
-    {"rate 2400", set(field::rate_code, 3), {{"Pocsag Signal Rate", "2400"}}},
-    {"mail alert off", set(field::mail_alert_bit, 0), {{"Mail Alert", "DISABLE"}}},
-    {"logo 0", set(field::logo_code, 0), {{"Power Up Logo", "KORU NET"}}},
-    {"logo 7", set(field::logo_code, 7), {{"Power Up Logo", "OTTER"}}},
-    {"logo 11 Chinese", set(field::logo_code, 11), {{"Power Up Logo", "NORTHWAVE [CHINESE]"}}},
-    {"logo 12 is not logo 7", set(field::logo_code, 12), {{"Power Up Logo", "OTTER [CHINESE]"}}},
-    {"logo 15", set(field::logo_code, 15), {{"Power Up Logo", "DISABLE"}}},
-    {"manual write off", set(field::manual_write_off_bit, 1), {{"Pager Manual Write", "OFF"}}},
-    {"lockout 30 seconds", set(field::seq_lock_bit, 1), {{"Sequential Lockout", "30 seconds"}}},
-    {"lockout 240 seconds",
-     [](Image& i) {
-         field_set(i, field::seq_lock_bit, 1);
-         field_set(i, field::seq_lock_code, 3);
-     },
-     {{"Sequential Lockout", "240 seconds"}}},
-    {"polarity inverted", set(field::polarity_bit, 1), {{"Pocsag Signal Polarity", "INVERTED"}}},
-    {"reminder off", set(field::reminder_code, 0), {{"Reminder Alert", "DISABLE"}}},
-    {"reminder 1 hour", set(field::reminder_code, 3), {{"Reminder Alert", "1 HOUR"}}},
-    {"month first", set(field::date_mdy_bit, 1), {{"Date Display Format", "MM-DD-YY"}}},
-    {"English", set(field::country_code, 2), {{"Table of Country Code", "ENGLISH"}}},
-    {"Portuguese", set(field::country_code, 7), {{"Table of Country Code", "PORTUGESE"}}},
-    {"country without a name", set(field::country_code, 0xD), {{"Table of Country Code", "d"}}},
-    {"agent code and password digits",
-     [](Image& i) {
-         i[58] = 0x05;
-         i[60] = 0xAB;
-         i[61] = 0x0C;
-     },
-     {{"Pass Word1", "05AB0C"}}},
-    {"no reference divider", [](Image& i) { i[9] = 0; }, {{"FREQUENCE", "?????????Hz"}}},
-    {"frequency beyond 32 bits", set_frequency(0x01, 0x100000), {{"FREQUENCE", "104879000000Hz"}}},
-    {"frequency of band 2", set_frequency(0x10, 21202), {{"FREQUENCE", "153912500Hz"}}},
-    {"band 3",
-     set_frequency(0x18, 70496),
-     {{"FREQUENCE", "462000000Hz"}, {"FREQUENCE RANGE", "450-466 MHz"}},
-     {"--band", "450-466"}},
-    {"band 3 with its value joined",
-     set_frequency(0x18, 70496),
-     {{"FREQUENCE", "462000000Hz"}, {"FREQUENCE RANGE", "450-466 MHz"}},
-     {"--band=450-466"}},
-};
-
 TEST(Show, EachFieldMovesItsOwnLine) {
+    // Every field of the image, each value text the screen knows, and the one line it moves.
+    const std::vector<Variation> variations = {
+        {"smallest capcode",
+         [](Image& i) { capcode_set(i, 3, capcode_min); },
+         {{"Capcode #3", "8"}}},
+        {"largest capcode",
+         [](Image& i) { capcode_set(i, 2, capcode_max); },
+         {{"Capcode #2", "2097151"}}},
+        {"capcode off",
+         [](Image& i) { capcode_toggle_enable(i, 1); },
+         {{"Capcode #1 Enable", "OFF"}}},
+        {"capcode on",
+         [](Image& i) { capcode_toggle_enable(i, 6); },
+         {{"Capcode #6 Enable", "ON"}}},
+        {"display codes by position",
+         [](Image& i) {
+             i[40] = 0x01;
+             i[41] = 0x27;
+         },
+         {{"Capcode #1 Message Display", "NPAI"}}},
+        {"message types by position",
+         [](Image& i) { i[49] = 0x25; },
+         {{"Capcode #1 Message Type", "PMPM"}}},
+        {"capcode 4 numeric and personal",
+         [](Image& i) {
+             disp_code_set(i, 4, 1, 0x0);
+             mail_bit_set(i, 4, 1, 0);
+         },
+         {{"Capcode #4 Message Display", "NNNN"}, {"Capcode #4 Message Type", "PPPP"}}},
+        {"capcode 5 PRC numeric",
+         [](Image& i) { disp_code_set(i, 5, 1, 0x1); },
+         {{"Capcode #5 Message Display", "PPPP"}}},
+        {"capcode 6 ideographic",
+         [](Image& i) { disp_code_set(i, 6, 1, 0xD); },
+         {{"Capcode #6 Message Display", "IIII"}}},
+        {"out of service off", set(field::oos_bit, 0), {{"Out Of Service Area", "DISABLE"}}},
+        {"out of service 1 minute", set(field::oos_code, 0), {{"Out Of Service Area", "1 MIN."}}},
+        {"out of service 10 minutes",
+         set(field::oos_code, 3),
+         {{"Out Of Service Area", "10 MIN."}}},
+        {"rate 512", set(field::rate_code, 0), {{"Pocsag Signal Rate", "512"}}},
+        {"rate 1024", set(field::rate_code, 1), {{"Pocsag Signal Rate", "1024"}}},
+        {"rate 2400", set(field::rate_code, 3), {{"Pocsag Signal Rate", "2400"}}},
+        {"mail alert off", set(field::mail_alert_bit, 0), {{"Mail Alert", "DISABLE"}}},
+        {"logo 0", set(field::logo_code, 0), {{"Power Up Logo", "KORU NET"}}},
+        {"logo 7", set(field::logo_code, 7), {{"Power Up Logo", "OTTER"}}},
+        {"logo 11 Chinese", set(field::logo_code, 11), {{"Power Up Logo", "NORTHWAVE [CHINESE]"}}},
+        {"logo 12 is not logo 7",
+         set(field::logo_code, 12),
+         {{"Power Up Logo", "OTTER [CHINESE]"}}},
+        {"logo 15", set(field::logo_code, 15), {{"Power Up Logo", "DISABLE"}}},
+        {"manual write off", set(field::manual_write_off_bit, 1), {{"Pager Manual Write", "OFF"}}},
+        {"lockout 30 seconds", set(field::seq_lock_bit, 1), {{"Sequential Lockout", "30 seconds"}}},
+        {"lockout 240 seconds",
+         [](Image& i) {
+             field_set(i, field::seq_lock_bit, 1);
+             field_set(i, field::seq_lock_code, 3);
+         },
+         {{"Sequential Lockout", "240 seconds"}}},
+        {"polarity inverted",
+         set(field::polarity_bit, 1),
+         {{"Pocsag Signal Polarity", "INVERTED"}}},
+        {"reminder off", set(field::reminder_code, 0), {{"Reminder Alert", "DISABLE"}}},
+        {"reminder 1 hour", set(field::reminder_code, 3), {{"Reminder Alert", "1 HOUR"}}},
+        {"month first", set(field::date_mdy_bit, 1), {{"Date Display Format", "MM-DD-YY"}}},
+        {"English", set(field::country_code, 2), {{"Table of Country Code", "ENGLISH"}}},
+        {"Portuguese", set(field::country_code, 7), {{"Table of Country Code", "PORTUGESE"}}},
+        {"country without a name", set(field::country_code, 0xD), {{"Table of Country Code", "d"}}},
+        {"agent code and password digits",
+         [](Image& i) {
+             i[58] = 0x05;
+             i[60] = 0xAB;
+             i[61] = 0x0C;
+         },
+         {{"Pass Word1", "05AB0C"}}},
+        {"no reference divider", [](Image& i) { i[9] = 0; }, {{"FREQUENCE", "?????????Hz"}}},
+        {"frequency beyond 32 bits",
+         set_frequency(0x01, 0x100000),
+         {{"FREQUENCE", "104879000000Hz"}}},
+        {"frequency of band 2", set_frequency(0x10, 21202), {{"FREQUENCE", "153912500Hz"}}},
+        {"band 3",
+         set_frequency(0x18, 70496),
+         {{"FREQUENCE", "462000000Hz"}, {"FREQUENCE RANGE", "450-466 MHz"}},
+         {"--band", "450-466"}},
+        {"band 3 with its value joined",
+         set_frequency(0x18, 70496),
+         {{"FREQUENCE", "462000000Hz"}, {"FREQUENCE RANGE", "450-466 MHz"}},
+         {"--band=450-466"}},
+    };
     TempFolder folder;
     for (const auto& v : variations) {
         SCOPED_TRACE(v.what);
@@ -178,7 +191,8 @@ TEST(Show, EachFieldMovesItsOwnLine) {
         std::vector<std::string> expected = start_lines();
         for (auto& line : expected)
             for (const auto& [name, value] : v.lines)
-                if (name_of(line) == name) line = line.substr(0, line.find(" - ") + 3) + value;
+                if (name_of(line) == name)
+                    line.replace(line.find(" - ") + 3, std::string::npos, value);
         EXPECT_EQ(lines_of(r.out), expected);
     }
 }
