@@ -1,14 +1,18 @@
-// Bytes the real presenter sends to an xterm per key on the settings screen. The main loop
-// clears and redraws the whole model after every key; only changed cells may go out.
+// Bytes the real presenter sends to a terminal per key on the settings screen, for xterm and
+// for tmux. The main loop clears and redraws the whole model after every key; only changed
+// cells may go out.
 #include <benchmark/benchmark.h>
 #include <pty.h>
 #include <unistd.h>
 
+#include <array>
 #include <clocale>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <numeric>
+#include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -24,12 +28,12 @@ namespace {
 
 using namespace qt;
 
-// An 80x25 xterm on a pseudo-terminal; a thread takes in all it is sent.
+// An 80x25 terminal of the given type on a pseudo-terminal; a thread takes in all it is sent.
 class PtyXterm {
 public:
-    PtyXterm() {
+    explicit PtyXterm(const char* type) {
         std::setlocale(LC_ALL, "C.UTF-8");
-        setenv("TERM", "xterm-256color", 1);
+        setenv("TERM", type, 1);
         unsetenv("LINES");
         unsetenv("COLUMNS");
         winsize size{Console::rows, Console::cols, 0, 0};
@@ -87,22 +91,37 @@ private:
 
 struct ScriptDone {};
 
-// The keys of a script; before each, the bytes that the last one made the screen send.
+// A key of a script; where `at` is set, the cursor is put there before the key is handed on.
+struct Step {
+    std::uint16_t code;
+    std::optional<std::pair<int, int>> at;
+};
+
+// The keys of a script; before each, the bytes that the last one made the screen send, and
+// the cursor cell it left.
 class CountingKeys final : public KeySource {
 public:
-    CountingKeys(PtyXterm& xterm, std::vector<std::uint16_t> script)
-        : xterm_(xterm), script_(std::move(script)) {}
+    CountingKeys(PtyXterm& xterm, std::vector<Step> script, State& st)
+        : xterm_(xterm), script_(std::move(script)), st_(st) {}
     bool waiting() override { return false; }
     std::uint16_t next() override {
         bytes.push_back(xterm_.take());
+        cells.emplace_back(st_.X1, st_.Y1);
         if (bytes.size() > script_.size()) throw ScriptDone{};
-        return script_[bytes.size() - 1];
+        const Step& step = script_[bytes.size() - 1];
+        if (step.at) {
+            st_.X1 = static_cast<std::int16_t>(step.at->first);
+            st_.Y1 = static_cast<std::int16_t>(step.at->second);
+        }
+        return step.code;
     }
-    std::vector<std::size_t> bytes;  // [0]: the title screen, [k]: after key k-1
+    std::vector<std::size_t> bytes;          // [0]: the title screen, [k]: after key k-1
+    std::vector<std::pair<int, int>> cells;  // the cursor cell at the same moments
 
 private:
     PtyXterm& xterm_;
-    std::vector<std::uint16_t> script_;
+    std::vector<Step> script_;
+    State& st_;
 };
 
 class NoClock final : public Clock {
@@ -120,12 +139,18 @@ public:
 
 const std::vector<std::uint16_t> login_keys = {0x0231, 0x0332, 0x0433, 0x0534, 0x0635, 0x0736};
 
+struct Run {
+    std::vector<std::size_t> bytes;
+    std::vector<std::pair<int, int>> cells;
+};
+
 // The whole program on a fresh curses screen until the script ends; the bytes per key.
-std::vector<std::size_t> run_script(PtyXterm& xterm,
-                                    const std::vector<std::uint16_t>& after_login) {
-    std::vector<std::uint16_t> script = login_keys;
+Run run_script(PtyXterm& xterm, const std::vector<Step>& after_login) {
+    std::vector<Step> script;
+    for (std::uint16_t code : login_keys) script.push_back({code, std::nullopt});
     script.insert(script.end(), after_login.begin(), after_login.end());
-    CountingKeys keys(xterm, script);
+    State st(0x7095);
+    CountingKeys keys(xterm, script, st);
     {
         CursesScreen screen(xterm.out(), xterm.in());
         CursesPresenter presenter(screen.depth());
@@ -137,7 +162,6 @@ std::vector<std::size_t> run_script(PtyXterm& xterm,
         NoSpeaker speaker;
         NoPort port;
         Platform pf{console, keyboard, clock, speaker, port};
-        State st(0x7095);
         st.old_13[pw::password2] = 0x12;
         st.old_13[pw::password2 + 1] = 0x34;
         st.old_13[pw::password2 + 2] = 0x56;
@@ -148,7 +172,13 @@ std::vector<std::size_t> run_script(PtyXterm& xterm,
         }
     }
     xterm.take();  // endwin's
-    return keys.bytes;
+    return {keys.bytes, keys.cells};
+}
+
+std::vector<Step> plain(const std::vector<std::uint16_t>& codes) {
+    std::vector<Step> steps;
+    for (std::uint16_t code : codes) steps.push_back({code, std::nullopt});
+    return steps;
 }
 
 // After the six login keys: the first full repaint, then one count per key of the script.
@@ -164,26 +194,58 @@ void report(benchmark::State& state, const std::vector<std::size_t>& bytes, cons
     state.counters[std::string("max_") + per_key] = double(most);
 }
 
-void BM_ArrowKey(benchmark::State& state) {
-    PtyXterm xterm;
-    // Down through the rows and back, along a row both ways: every grid row and wrap.
-    std::vector<std::uint16_t> keys;
-    for (int i = 0; i < 12; ++i) keys.push_back(key::down);
-    for (int i = 0; i < 9; ++i) keys.push_back(key::right);
-    for (int i = 0; i < 12; ++i) keys.push_back(key::up);
-    for (int i = 0; i < 9; ++i) keys.push_back(key::left);
-    std::vector<std::size_t> bytes;
-    for (auto _ : state) bytes = run_script(xterm, keys);
-    report(state, bytes, "bytes_per_arrow");
+constexpr std::array<std::uint16_t, 4> arrows = {key::up, key::down, key::left, key::right};
+constexpr std::uint16_t refused = 0x2C7A;  // "z": the error response, and a redraw in place
+
+// Every arrow from each of the cells: put there by a refused key, whose redraw is not
+// counted, then the arrow.
+std::vector<Step> every_arrow_from(const std::set<std::pair<int, int>>& cells) {
+    std::vector<Step> script;
+    for (const auto& cell : cells)
+        for (std::uint16_t arrow : arrows) {
+            script.push_back({refused, cell});
+            script.push_back({arrow, std::nullopt});
+        }
+    return script;
 }
-BENCHMARK(BM_ArrowKey)->Unit(benchmark::kMillisecond);
+
+// The cells the cursor reaches from the first one, found breadth first.
+std::set<std::pair<int, int>> reachable_cells(PtyXterm& terminal) {
+    std::set<std::pair<int, int>> seen = {{0, 0}}, fresh = seen;
+    while (!fresh.empty()) {
+        const Run run = run_script(terminal, every_arrow_from(fresh));
+        fresh.clear();
+        for (std::size_t k = login_keys.size() + 2; k < run.cells.size(); k += 2)
+            if (seen.insert(run.cells[k]).second) fresh.insert(run.cells[k]);
+    }
+    return seen;
+}
+
+// Bytes of every arrow from every cell the cursor reaches.
+void BM_ArrowKey(benchmark::State& state, const char* type) {
+    PtyXterm terminal(type);
+    const std::vector<Step> script = every_arrow_from(reachable_cells(terminal));
+    Run run;
+    for (auto _ : state) run = run_script(terminal, script);
+    std::size_t total = 0, most = 0, count = 0;
+    for (std::size_t k = login_keys.size() + 2; k < run.bytes.size(); k += 2) {
+        total += run.bytes[k];
+        most = std::max(most, run.bytes[k]);
+        ++count;
+    }
+    state.counters["arrows"] = double(count);
+    state.counters["bytes_per_arrow"] = double(total) / double(count);
+    state.counters["max_bytes_per_arrow"] = double(most);
+}
+BENCHMARK_CAPTURE(BM_ArrowKey, xterm, "xterm-256color")->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_ArrowKey, tmux, "tmux-256color")->Unit(benchmark::kMillisecond);
 
 void BM_F1(benchmark::State& state) {
-    PtyXterm xterm;
+    PtyXterm xterm("xterm-256color");
     const std::vector<std::uint16_t> keys(10, key::f1);  // capcode 1 increase on, off, ...
-    std::vector<std::size_t> bytes;
-    for (auto _ : state) bytes = run_script(xterm, keys);
-    report(state, bytes, "bytes_per_f1");
+    Run run;
+    for (auto _ : state) run = run_script(xterm, plain(keys));
+    report(state, run.bytes, "bytes_per_f1");
 }
 BENCHMARK(BM_F1)->Unit(benchmark::kMillisecond);
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "files/image_read.h"
+#include "screen/screen_texts.h"
 
 namespace qt {
 
@@ -27,7 +28,9 @@ std::variant<ImageArgs, std::string> parse_image_args(const Args& args, bool csv
                 range = args[++i];
             }
             const auto band = band_named(range);
-            if (!band) return "--band takes 137-174 or 450-466, not '" + range + "'";
+            if (!band)
+                return "--band takes " + std::string(screen_text::bands[0]) + " or " +
+                       std::string(screen_text::bands[1]) + ", not '" + range + "'";
             parsed.band = *band;
         } else {
             return "unknown option '" + arg + "'";

@@ -1,6 +1,6 @@
 #include "app/program.h"
 #include "editor/grid.h"
-#include "get/get.h"
+#include "get/colours.h"
 #include "platform/program_end.h"
 #include "screen/settings_screen.h"
 
@@ -9,11 +9,11 @@ namespace qt {
 void main_loop(System& sys) {
     Console& con = sys.pf.console;
     for (;;) {
-        con.set_attr(0x1F);
+        con.set_attr(colour::screen);
         con.clear();
-        con.set_attr(0x1F);
+        con.set_attr(colour::screen);
         disp_menu(sys);
-        draw_border(sys, 1, 80, 3, 24);
+        draw_outer_frame(sys);
         tst_key(sys);
     }
 }

@@ -5,7 +5,9 @@
 #include "editor/capcode_texts.h"
 #include "editor/grid.h"
 #include "editor/items.h"
+#include "get/colours.h"
 #include "get/get.h"
+#include "get/help_box.h"
 #include "get/lines.h"
 
 namespace qt {
@@ -46,12 +48,12 @@ const text::Lines& help_lines(Target t) {
     return text::enable;
 }
 
-// Blanks the value cell in 0x0E and leaves the cursor on its first column.
+// Blanks the value cell for its edit and leaves the cursor on its first column.
 void clear_cell(System& sys, int id, int width) {
     Console& con = sys.pf.console;
     const int col = find_item(id)->col;
     const int row = value_row(sys.st.X1);
-    con.set_attr(0x0E);
+    con.set_attr(colour::edited_value);
     write_at(con, col, row, std::string(static_cast<std::size_t>(width), ' '));
     con.go_to(col, row);
 }
@@ -60,14 +62,15 @@ void number_edit(System& sys, int id, int capcode) {
     Console& con = sys.pf.console;
     clear_cell(sys, id, 7);
     // Only a blank left by BACKSPACE shows this attribute.
-    if (capcode % 2 == 0) con.set_attr(0x1F);
+    if (capcode % 2 == 0) con.set_attr(colour::screen);
     const std::uint32_t number = get_keyd(sys, 7);
     if (number < capcode_min || number > capcode_max) {
         err_sound(sys);
-        con.set_attr(0x0E);
-        for (std::size_t i = 0; i < text::range_error.size(); ++i)
-            write_at(con, 9, 18 + static_cast<int>(i), padded(text::range_error[i], 62));
-        sys.pf.keyboard.read_char();
+        con.set_attr(colour::help_text);
+        auto rows = press_key_rows({text::input_error, help_box::width, 16});
+        rows[1] = {text::address_range};
+        // The box's last row keeps what it showed.
+        message_box(sys, std::span(rows).first(4), {.as_char = true});
         return;
     }
     con.put(word_echo(number * 8));
@@ -128,7 +131,7 @@ void capcode_help(System& sys, int id) {
     write_help(sys, views, hint ? 4 : 5);
     // The hint keeps the cells' attribute, so it stands out from the lines above.
     if (hint)
-        put_at(sys.pf.console, 9, 22,
+        put_at(sys.pf.console, help_box::col, help_box::last_row,
                padded(text::increase_hints[static_cast<std::size_t>(t.capcode - 1)],
                       text::increase_hint_width));
 }

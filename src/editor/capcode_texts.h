@@ -60,13 +60,9 @@ inline constexpr Lines type = {
     "",
 };
 
-// Rows 18 to 21 after a refused number; row 22 keeps what it showed.
-inline constexpr std::array<std::string_view, 4> range_error = {
-    "                Input data error !",
-    "   address must be between 0000008 to 2097151",
-    "                Press any  key  to continue ...",
-    "",
-};
+// After a refused number.
+inline constexpr std::string_view input_error = "Input data error !";
+inline constexpr std::string_view address_range = "   address must be between 0000008 to 2097151";
 
 // The letters of a display or type choice and the code each leaves in cou1.
 struct Choice {

@@ -3,7 +3,9 @@
 #include "editor/items.h"
 #include "files/image_files.h"
 #include "get/box_texts.h"
+#include "get/colours.h"
 #include "get/get.h"
+#include "get/help_box.h"
 #include "get/lines.h"
 #include "link/transfers.h"
 #include "platform/program_end.h"
@@ -28,13 +30,13 @@ const std::array<std::array<std::uint8_t, 8>, 12> HEWI1 = {{
 int value_row(int x) { return x + 4; }
 
 void error_response(System& sys) {
-    sys.pf.console.set_attr(0x8E);
-    write_at(sys.pf.console, 20, 22, box_text::error_input);
+    sys.pf.console.set_attr(colour::error_input);
+    write_at(sys.pf.console, help_box::error_col, help_box::last_row, box_text::error_input);
     err_sound(sys);
 }
 
 void tst_key(System& sys) {
-    draw_border(sys, 4, 75, 17, 23);
+    draw_help_frame(sys);
     const int id = HEWI1[static_cast<std::size_t>(sys.st.X1)][static_cast<std::size_t>(sys.st.Y1)];
     const Item* item = find_item(id);
     if (item == nullptr) {
@@ -42,7 +44,7 @@ void tst_key(System& sys) {
         return;
     }
     item->help(sys, id);
-    sys.pf.console.set_attr(0x0E);
+    sys.pf.console.set_attr(colour::edited_value);
     sys.pf.console.go_to(item->col, value_row(sys.st.X1));
     const std::uint16_t code = sys.pf.keyboard.read_key();
     if (code == key::enter)

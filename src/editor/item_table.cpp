@@ -2,7 +2,8 @@
 #include "editor/items.h"
 #include "editor/option_items.h"
 #include "editor/writer.h"
-#include "get/lines.h"
+#include "get/colours.h"
+#include "get/help_box.h"
 
 namespace qt {
 
@@ -46,9 +47,8 @@ const Item* find_item(int id) {
 
 void write_help(System& sys, const HelpLines& lines, int count) {
     Console& con = sys.pf.console;
-    con.set_attr(0x0E);
-    for (int i = 0; i < count; ++i)
-        write_at(con, 9, 18 + i, padded(lines[static_cast<std::size_t>(i)], 62));
+    con.set_attr(colour::help_text);
+    write_box(con, std::span(lines).first(static_cast<std::size_t>(count)));
 }
 
 }  // namespace qt

@@ -18,8 +18,8 @@ struct Item {
 const Item* find_item(int id);
 
 using HelpLines = std::array<std::string_view, 5>;
-// The first count help lines at column 9 of rows 18 on (all five: rows 18 to 22), padded to
-// 62, in 0x0E.
+// The first count help lines from the help box's top row (all five: the whole box), in the
+// help text colour.
 void write_help(System& sys, const HelpLines& lines, int count = 5);
 
 }  // namespace qt

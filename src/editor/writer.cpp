@@ -6,7 +6,9 @@
 #include "editor/writer_texts.h"
 #include "files/safe_write.h"
 #include "get/box_texts.h"
+#include "get/colours.h"
 #include "get/get.h"
+#include "get/help_box.h"
 #include "get/lines.h"
 
 namespace qt {
@@ -17,27 +19,27 @@ namespace text = writer_text;
 
 constexpr std::uint16_t key_one = 0x0231;  // "1" of the main keyboard, not of the keypad
 
-// The menu screen, cleared in the attribute in force: the help box pass leaves 0x0E, the
-// writer's own steps 0x1F.
+// The menu screen, cleared in the attribute in force: the help box pass leaves the help text
+// colour, the writer's own steps the frame colour.
 void draw_writer(System& sys) {
     Console& con = sys.pf.console;
     const auto& pw13 = sys.st.old_13;
     con.clear();
-    con.set_attr(0x1E);
+    con.set_attr(colour::label);
     write_at(con, 24, 3, text::title);
     write_at(con, 24, 4, text::rule);
     write_at(con, 20, 9, text::password1);
     for (int i = 0; i < 3; ++i)
         con.put(format("%02X", unsigned{pw13[static_cast<std::size_t>(pw::password1 + i)]}));
     draw_border(sys, 20, 64, 8, 10);
-    con.set_attr(0x1E);
+    con.set_attr(colour::label);
     write_at(con, 5, 17, padded(text::select, 63));
     write_at(con, 9, 18, padded(text::change, 63));
     write_at(con, 9, 19, padded(text::write, 63));
     put_at(con, 9, 20, padded(text::quit, 63));
     write_at(con, 9, 21, padded("", 63));
     put_at(con, 9, 22, padded("", 63));
-    con.set_attr(0x1F);
+    con.set_attr(colour::frame);
     draw_border(sys, 6, 75, 21, 23);
     write_at(con, 8, 22, text::menu_prompt);
 }
@@ -59,7 +61,7 @@ void change_password1(System& sys) {
             return;
         }
         put_at(con, 8, 22, std::string(53, ' '));
-        con.set_attr(0x1F);
+        con.set_attr(colour::frame);
         write_at(con, 20, 22, text::same_password);
         err_sound(sys);
     }
@@ -77,15 +79,12 @@ bool write_wholesale_file(const State& st) {
 
 }  // namespace
 
-// Written in the attribute the help box frame left, rows in the writer's own order.
+// Written in the attribute the help box frame left; the last row keeps its cells' attributes.
 void writer_help(System& sys, int) {
     Console& con = sys.pf.console;
-    const std::string blank(62, ' ');
-    write_at(con, 9, 18, padded(text::help_title, 62));
-    write_at(con, 9, 19, padded(text::help_enter, 62));
-    write_at(con, 9, 21, blank);
-    put_at(con, 9, 22, blank);
-    write_at(con, 9, 20, blank);
+    const BoxRow rows[] = {{text::help_title}, {text::help_enter}, {}, {}};
+    write_box(con, rows);
+    put_at(con, help_box::col, help_box::last_row, std::string(help_box::width, ' '));
 }
 
 void writer_edit(System& sys, int) {

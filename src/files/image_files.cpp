@@ -6,7 +6,9 @@
 #include "files/image_read.h"
 #include "files/safe_write.h"
 #include "get/box_texts.h"
+#include "get/colours.h"
 #include "get/get.h"
+#include "get/help_box.h"
 #include "get/lines.h"
 
 namespace qt {
@@ -15,9 +17,9 @@ namespace {
 
 constexpr std::size_t name_len = 16;
 
-// The name typed after the prompt on row 18.
+// The name typed after the prompt on the top row.
 void read_name(System& sys) {
-    sys.pf.console.go_to(42, 18);
+    sys.pf.console.go_to(42, help_box::top_row);
     sys.st.fname = sys.pf.keyboard.read_word(name_len);
 }
 
@@ -44,53 +46,47 @@ Load load_image(State& st) {
     return Load::done;
 }
 
-// The save's result in the help box, then a pause and a key.
+// The save's result in the help box, then a pause and a key. Its line is narrower than the
+// box; the refused load's runs past it.
+constexpr std::size_t save_result_width = help_box::width - 4;
+constexpr std::size_t load_refused_width = help_box::width + 7;
+
 void save_result(System& sys, std::uint8_t attr, std::string_view message) {
-    Console& con = sys.pf.console;
-    con.set_attr(attr);
-    write_at(con, 9, 18, padded(message, 58, 19));
-    write_at(con, 9, 19, padded("", 62));
-    write_at(con, 9, 20, padded(box_text::press_any_key, 62, 16));
-    write_at(con, 9, 21, padded("", 62));
-    write_at(con, 9, 22, padded("", 62));
-    sys.pf.wait_ms(1500);
-    sys.pf.keyboard.read_key();
+    sys.pf.console.set_attr(attr);
+    message_box(sys, press_key_rows({message, save_result_width, 19}), {.pause_ms = 1500});
 }
 
 void load_refused(System& sys, std::string_view message) {
-    Console& con = sys.pf.console;
-    write_at(con, 9, 18, padded("", 62));
-    write_at(con, 9, 19, padded(message, 69, 15));
-    write_at(con, 9, 20, padded("", 62));
-    write_at(con, 9, 21, padded(box_text::press_any_key, 62, 15));
-    write_at(con, 9, 22, padded("", 62));
-    con.go_to(57, 21);
-    sys.pf.keyboard.read_key();
+    const BoxRow rows[] = {{},
+                           {message, load_refused_width, 15},
+                           {},
+                           {box_text::press_any_key, help_box::width, 15},
+                           {}};
+    // The cursor waits two cells past the end of the key line.
+    message_box(sys, rows, {.cursor_col = 57, .cursor_row = help_box::top_row + 3});
 }
 
 }  // namespace
 
 void wrfile(System& sys) {
     Console& con = sys.pf.console;
-    con.set_attr(0x0E);
-    for (int i = 0; i < 5; ++i)
-        write_at(con, 9, 18 + i, padded(file_text::save_prompt[static_cast<std::size_t>(i)], 62));
+    con.set_attr(colour::help_text);
+    write_box(con, file_text::save_prompt);
     read_name(sys);
     if (save_image(sys.st)) {
         tone_ms(sys, 350, 250);
-        save_result(sys, 0x0E, file_text::write_complete);
+        save_result(sys, colour::help_text, file_text::write_complete);
     } else {
         err_sound(sys);
-        save_result(sys, 0x04, file_text::write_failure);
+        save_result(sys, colour::failure, file_text::write_failure);
     }
 }
 
 void refile(System& sys) {
     Console& con = sys.pf.console;
-    con.set_attr(0x0E);
-    for (int i = 0; i < 4; ++i)
-        write_at(con, 9, 18 + i, padded(file_text::load_prompt[static_cast<std::size_t>(i)], 62));
-    write_at(con, 9, 22, file_text::load_prompt_last);
+    con.set_attr(colour::help_text);
+    write_box(con, file_text::load_prompt);
+    write_at(con, help_box::col, help_box::last_row, file_text::load_prompt_last);
     read_name(sys);
     switch (load_image(sys.st)) {
         case Load::done: break;

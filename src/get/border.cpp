@@ -1,3 +1,4 @@
+#include "get/colours.h"
 #include "get/get.h"
 #include "get/lines.h"
 
@@ -5,7 +6,7 @@ namespace qt {
 
 void draw_border(System& sys, int startx, int endx, int starty, int endy) {
     Console& con = sys.pf.console;
-    con.set_attr(0x1F);
+    con.set_attr(colour::frame);
     for (int x = startx + 1; x <= endx - 1; ++x) {
         put_at(con, x, starty, "\xC4");
         put_at(con, x, endy, "\xC4");

@@ -18,7 +18,7 @@ std::uint32_t get_keyh(System& sys, int len);
 // As get_keyh, but each accepted digit echoes as '*': for passwords.
 std::uint32_t get_keyh_secret(System& sys, int len);
 
-// Single-line frame; leaves the attribute at 0x1F.
+// Single-line frame; leaves the attribute at colour::frame.
 void draw_border(System& sys, int startx, int endx, int starty, int endy);
 
 void err_sound(System& sys);  // 1000 Hz twice, 700 ms in all

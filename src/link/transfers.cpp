@@ -5,8 +5,9 @@
 #include <string>
 
 #include "core/capcode_step.h"
-#include "get/box_texts.h"
+#include "get/colours.h"
 #include "get/get.h"
+#include "get/help_box.h"
 #include "get/lines.h"
 #include "link/passes.h"
 #include "link/transfer_texts.h"
@@ -17,29 +18,23 @@ namespace {
 
 namespace tx = transfer_text;
 
-constexpr int text_col = 9;
+constexpr std::size_t wide = help_box::wide_width;
+constexpr int middle_row = help_box::top_row + 2;  // the waiting line and the progress marks
 
-void line(System& sys, int row, std::string_view text, std::size_t width, std::size_t indent = 0) {
-    write_at(sys.pf.console, text_col, row, padded(text, width, indent));
-}
-
-void blank(System& sys, int row, std::size_t width) { line(sys, row, "", width); }
-
-// The waiting line in the help box and the progress box beside it, port bases taken afresh.
+// The waiting line in the help box and the progress box beside it, port bases
+// taken afresh.
 void progress_screen(System& sys, std::string_view text, std::size_t indent) {
-    sys.pf.console.set_attr(0x0E);
-    for (int row : {18, 19, 21, 22}) blank(sys, row, 64);
-    line(sys, 20, text, 64, indent);
+    sys.pf.console.set_attr(colour::help_text);
+    const BoxRow rows[] = {{"", wide}, {"", wide}, {text, wide, indent}, {"", wide}, {"", wide}};
+    write_box(sys.pf.console, rows);
     draw_border(sys, 61, 70, 19, 21);
     sys.st.Lpt_addr = sys.pf.port.bios_bases();
 }
 
-void wait_key(System& sys) { sys.pf.keyboard.read_key(); }
-
 // Each mark shows as its block starts.
 Progress marks(System& sys, int first_col, int step, char mark) {
     return [&sys, first_col, step, mark](int block) {
-        put_at(sys.pf.console, first_col + step * block, 20, std::string(1, mark));
+        put_at(sys.pf.console, first_col + step * block, middle_row, std::string(1, mark));
         sys.pf.console.flush();
     };
 }
@@ -52,8 +47,9 @@ ConstPagerBytes working_image(const System& sys) {
     return ConstPagerBytes(sys.st.old_12.data(), pager_bytes);
 }
 
-// A pass shows the screen as it stands before it starts. The check and read-back passes mark
-// from column 69 leftwards, the write pass from column 62 rightwards.
+// A pass shows the screen as it stands before it starts. The check and
+// read-back passes mark from column 69 leftwards, the write pass from column 62
+// rightwards.
 void read_pager(System& sys, std::optional<char> mark) {
     Lines lines = cradle_lines(sys);
     sys.pf.console.flush();
@@ -72,8 +68,8 @@ int bytes_differing(const System& sys) {
     return differing_bytes(working_image(sys), read_buffer(sys));
 }
 
-// The pager in the cradle must be blank or carry this agent's code. A read in which nothing
-// answered is refused whatever the agent's own code is.
+// The pager in the cradle must be blank or carry this agent's code. A read in
+// which nothing answered is refused whatever the agent's own code is.
 Outcome agent_code_check(System& sys) {
     const auto& got = sys.st.old_16;
     const std::uint8_t code = got[pager_agent_code];
@@ -81,12 +77,8 @@ Outcome agent_code_check(System& sys) {
     if (!empty && (code == sys.st.old_13[pw::password2] || code == 0)) return Outcome::complete;
     err_sound(sys);
     const bool nothing = empty || (code == 0xFF && got[pager_agent_code + 1] == 0xFF);
-    line(sys, 18, nothing ? tx::not_in_position : tx::wrong_agent, 64, 16);
-    blank(sys, 19, 64);
-    line(sys, 20, box_text::press_any_key, 64, 16);
-    blank(sys, 21, 64);
-    blank(sys, 22, 64);
-    wait_key(sys);
+    message_box(sys,
+                press_key_rows({nothing ? tx::not_in_position : tx::wrong_agent, wide, 16}, wide));
     return nothing ? Outcome::not_in_position : Outcome::wrong_agent;
 }
 
@@ -94,14 +86,14 @@ void record(System& sys, Operation op, Outcome outcome, const Image& image) {
     if (sys.records != nullptr) sys.records->record(op, outcome, image);
 }
 
-// A result in red (0x04) or green (0x02); the red headline is one cell shorter.
-void result_screen(System& sys, bool right, std::string_view headline, bool wipe_row22) {
-    sys.pf.console.set_attr(right ? 0x02 : 0x04);
-    line(sys, 18, headline, right ? 62 : 61, 16);
-    blank(sys, 19, 62);
-    line(sys, 20, box_text::press_any_key, 62, 16);
-    blank(sys, 21, 62);
-    if (wipe_row22) blank(sys, 22, 62);
+// A result in red or green, acknowledged with a key after a pause; the red
+// headline is one cell shorter, and a right one rings the bell.
+void result_screen(System& sys, bool right, std::string_view headline, bool wipe_row22,
+                   unsigned pause_ms) {
+    sys.pf.console.set_attr(right ? colour::success : colour::failure);
+    const auto rows = press_key_rows({headline, right ? help_box::width : help_box::width - 1, 16});
+    message_box(sys, std::span(rows).first(wipe_row22 ? 5 : 4),
+                {.bell = right, .pause_ms = pause_ms});
 }
 
 }  // namespace
@@ -119,27 +111,20 @@ void getepr(System& sys) {
 
 void getepr1(System& sys) {
     Console& con = sys.pf.console;
-    con.set_attr(0x0E);
-    blank(sys, 18, 62);
+    con.set_attr(colour::help_text);
     const std::string rule = std::string(8, ' ') + std::string(48, '-') + std::string(6, ' ');
-    line(sys, 19, rule, 62);
-    line(sys, 20, tx::verify_waiting, 62);
-    line(sys, 21, rule, 62);
-    blank(sys, 22, 62);
+    const BoxRow rows[] = {{}, {rule}, {tx::verify_waiting}, {rule}, {}};
+    write_box(con, rows);
     read_pager(sys, std::nullopt);
     const bool right = bytes_differing(sys) == 0;
     record(sys, Operation::verify, right ? Outcome::complete : Outcome::verify_differs,
            sys.st.old_12);
     if (!right) {
         err_sound(sys);
-        result_screen(sys, false, tx::verify_error, false);
-        sys.pf.wait_ms(1500);
+        result_screen(sys, false, tx::verify_error, false, 1500);
     } else {
-        result_screen(sys, true, tx::verify_right, false);
-        con.bell();
-        sys.pf.wait_ms(1000);
+        result_screen(sys, true, tx::verify_right, false, 1000);
     }
-    wait_key(sys);
 }
 
 void outepr(System& sys) {
@@ -154,9 +139,9 @@ void outepr(System& sys) {
 
     progress_screen(sys, tx::transfer, 2);
     write_pager(sys, tx::mark_write);
-    put_at(con, 62, 20, std::string(8, ' '));
-    con.set_attr(0x0E);
-    write_at(con, text_col, 20, tx::verify_after_write);
+    put_at(con, 62, middle_row, std::string(8, ' '));
+    con.set_attr(colour::help_text);
+    write_at(con, help_box::col, middle_row, tx::verify_after_write);
     read_pager(sys, tx::mark_read_back);
 
     const bool complete = bytes_differing(sys) == 0;
@@ -164,16 +149,12 @@ void outepr(System& sys) {
            sys.st.old_12);
     if (!complete) {
         err_sound(sys);
-        result_screen(sys, false, tx::program_failure, true);
-        sys.pf.wait_ms(1500);
-        wait_key(sys);
+        result_screen(sys, false, tx::program_failure, true, 1500);
         return;
     }
-    result_screen(sys, true, tx::program_complete, true);
-    con.bell();
-    sys.pf.wait_ms(1500);
-    wait_key(sys);
-    // The cursor stands after the last line: the new words show there until the redraw.
+    result_screen(sys, true, tx::program_complete, true, 1500);
+    // The cursor stands after the last line: the new words show there until the
+    // redraw.
     if (sys.st.flagc == 0) con.put(word_echo(increase_capcode1(sys.st)));
     if (sys.st.flagm == 0) con.put(word_echo(increase_capcode2(sys.st)));
 }

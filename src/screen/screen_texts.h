@@ -11,6 +11,27 @@ inline constexpr std::string_view rule = "==============";
 inline constexpr std::string_view increase1 = "Capcode#1 Increase:";
 inline constexpr std::string_view increase2 = "Capcode#2 Increase:";
 
+// The arrow keys beside the title, as glyphs.
+struct Glyph {
+    int col;
+    int row;
+    std::string_view glyph;
+};
+inline constexpr std::array<Glyph, 4> arrows = {{
+    {6, 1, "\x1E"},
+    {3, 2, "\x11"},
+    {6, 2, "\x1F"},
+    {9, 2, "\x10"},
+}};
+
+// Two-state values, the one for 0 (off, false) first.
+using Pair = std::array<std::string_view, 2>;
+inline constexpr Pair on_off = {"OFF", "ON"};
+
+// The letters of a capcode's display codes 0 to 3 (higher codes show as 3) and of its types.
+inline constexpr std::array<char, 4> display_letters = {'N', 'P', 'A', 'I'};
+inline constexpr std::array<char, 2> type_letters = {'P', 'M'};
+
 inline constexpr std::array<std::string_view, 6> capcode_labels = {
     "Capcode #1 - ", "Capcode #2 - ", "Capcode #3 - ",
     "Capcode #4 - ", "Capcode #5 - ", "Capcode #6 - ",
@@ -41,6 +62,10 @@ inline constexpr std::array<std::string_view, 4> seq_lock_periods = {"30 seconds
 inline constexpr std::array<std::string_view, 4> reminders = {"DISABLE", "2 MIN. ", "10 MIN. ",
                                                               "1 HOUR "};
 inline constexpr std::string_view disable = "DISABLE";
+inline constexpr Pair mail_alert = {"DISABLE", "ENABLE"};
+inline constexpr Pair manual_write = {"ON", "OFF"};  // the bit turns manual writing off
+inline constexpr Pair polarity = {"NORMAL  ", "INVERTED"};
+inline constexpr Pair date_formats = {"DD-MM-YY", "MM-DD-YY"};
 
 struct CountryName {
     unsigned code;
@@ -77,6 +102,11 @@ inline constexpr std::array<Logo, 16> logos = {{
     {"DISABLE", false},
 }};
 inline constexpr std::string_view chinese = "[CHINESE]";
+
+inline constexpr std::string_view hz = "Hz";
+inline constexpr std::string_view no_frequency = "?????????Hz";
+inline constexpr Pair bands = {"137-174", "450-466"};  // MUTL 2, MUTL 3
+inline constexpr std::string_view mhz = "MHz";
 
 inline constexpr std::array<std::string_view, 2> legend = {
     "[SPACE bar] : Program Pager  [F4] : Write To File     [F9]  : Verify Pager",

@@ -1,5 +1,6 @@
 #include "screen/settings.h"
 
+#include <algorithm>
 #include <array>
 
 #include "get/lines.h"
@@ -11,18 +12,11 @@ namespace text = screen_text;
 
 namespace {
 
-std::string_view on_off(bool on) { return on ? "ON" : "OFF"; }
+std::string_view on_off(bool on) { return text::on_off[on]; }
 
-char disp_letter(unsigned code) {
-    switch (code) {
-        case 0x0: return 'N';
-        case 0x1: return 'P';
-        case 0x2: return 'A';
-        default: return 'I';
-    }
-}
+char disp_letter(unsigned code) { return text::display_letters[std::min(code, 3u)]; }
 
-char type_letter(unsigned bit) { return bit != 0 ? 'M' : 'P'; }
+char type_letter(unsigned bit) { return text::type_letters[bit != 0]; }
 
 // Capcodes 4 to 6 have one code for all four positions; it shows four times.
 std::string letters(auto letter_at) {
@@ -45,8 +39,8 @@ std::string country_text(unsigned code) {
 
 std::string frequency_text(const Image& image, int band) {
     const auto hz = frequency_of_image(image, band);
-    if (!hz) return "?????????Hz";  // no step without a reference divider
-    return std::to_string(*hz) + "Hz";
+    if (!hz) return std::string(text::no_frequency);  // no step without a reference divider
+    return std::to_string(*hz) + std::string(text::hz);
 }
 
 std::string pager_password(const Image& image) {
@@ -55,11 +49,6 @@ std::string pager_password(const Image& image) {
         digits += format("%02X", static_cast<unsigned>(image[static_cast<std::size_t>(b)]));
     return digits;
 }
-
-// The bands by MUTL: 2, then 3.
-constexpr std::array<std::string_view, 2> band_texts = {"137-174", "450-466"};
-
-std::string_view band_text(int band) { return band_texts[band == 3]; }
 
 // The option rows 7 to 13, left value at column 28, right value at column 68.
 struct OptionPlace {
@@ -89,19 +78,22 @@ std::string option_value(Item item, const Image& image, int band) {
         case Item::out_of_service:
             return std::string(period_or_disable(image, oos_bit, oos_code, text::oos_periods));
         case Item::signal_rate: return std::string(text::rates[field_get(image, rate_code)]);
-        case Item::mail_alert: return field_get(image, mail_alert_bit) ? "ENABLE" : "DISABLE";
+        case Item::mail_alert:
+            return std::string(text::mail_alert[field_get(image, mail_alert_bit)]);
         case Item::power_up_logo: return std::string(text::logos[field_get(image, logo_code)].name);
-        case Item::manual_write: return field_get(image, manual_write_off_bit) ? "OFF" : "ON";
+        case Item::manual_write:
+            return std::string(text::manual_write[field_get(image, manual_write_off_bit)]);
         case Item::seq_lockout:
             return std::string(
                 period_or_disable(image, seq_lock_bit, seq_lock_code, text::seq_lock_periods));
-        case Item::polarity: return field_get(image, polarity_bit) ? "INVERTED" : "NORMAL  ";
+        case Item::polarity: return std::string(text::polarity[field_get(image, polarity_bit)]);
         case Item::reminder: return std::string(text::reminders[field_get(image, reminder_code)]);
-        case Item::date_format: return field_get(image, date_mdy_bit) ? "MM-DD-YY" : "DD-MM-YY";
+        case Item::date_format:
+            return std::string(text::date_formats[field_get(image, date_mdy_bit)]);
         case Item::country: return country_text(field_get(image, country_code));
         case Item::pager_password: return pager_password(image);
         case Item::frequency: return frequency_text(image, band);
-        case Item::band: return std::string(band_text(band));
+        case Item::band: return std::string(text::bands[band == 3]);
         default: return {};
     }
 }
@@ -109,7 +101,7 @@ std::string option_value(Item item, const Image& image, int band) {
 std::string_view option_note(Item item, const Image& image) {
     if (item == Item::power_up_logo && text::logos[field_get(image, field::logo_code)].chinese)
         return text::chinese;
-    if (item == Item::band) return "MHz";
+    if (item == Item::band) return text::mhz;
     return {};
 }
 
@@ -161,9 +153,9 @@ std::vector<Setting> settings_of(const Image& image, int band) {
     return settings;
 }
 
-std::optional<int> band_named(std::string_view text) {
-    for (std::size_t i = 0; i < band_texts.size(); ++i)
-        if (band_texts[i] == text) return static_cast<int>(i) + 2;
+std::optional<int> band_named(std::string_view range) {
+    for (std::size_t i = 0; i < text::bands.size(); ++i)
+        if (text::bands[i] == range) return static_cast<int>(i) + 2;
     return std::nullopt;
 }
 

@@ -47,7 +47,7 @@ struct Setting {
 std::vector<Setting> settings_of(const Image& image, int band);
 
 // The band a range text names ("137-174": 2, "450-466": 3), as the screen shows it.
-std::optional<int> band_named(std::string_view text);
+std::optional<int> band_named(std::string_view range);
 
 // The label without the screen's padding and separator, with the part: "Capcode #1 Enable".
 std::string setting_name(const Setting& setting);

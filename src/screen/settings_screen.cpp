@@ -2,8 +2,9 @@
 
 #include <string>
 
-#include "get/box_texts.h"
+#include "get/colours.h"
 #include "get/get.h"
+#include "get/help_box.h"
 #include "get/lines.h"
 #include "screen/screen_texts.h"
 #include "screen/settings.h"
@@ -14,21 +15,16 @@ namespace text = screen_text;
 
 namespace {
 
-constexpr std::uint8_t label_attr = 0x1E;
-
-std::string_view on_off(bool on) { return on ? "ON" : "OFF"; }
+std::string_view on_off(bool on) { return text::on_off[on]; }
 
 void draw_title(System& sys) {
     Console& con = sys.pf.console;
-    con.set_attr(0x2E);
+    con.set_attr(colour::title);
     write_at(con, 15, 1, text::title);
-    put_at(con, 6, 1, "\x1E");
-    put_at(con, 3, 2, "\x11");
-    put_at(con, 6, 2, "\x1F");
-    put_at(con, 9, 2, "\x10");
-    con.set_attr(0x12);
+    for (const auto& arrow : text::arrows) put_at(con, arrow.col, arrow.row, arrow.glyph);
+    con.set_attr(colour::accent);
     write_at(con, 35, 2, text::rule);
-    con.set_attr(label_attr);
+    con.set_attr(colour::label);
     write_at(con, 11, 2, text::increase1);
     con.put(on_off(sys.st.flagc == 0));
     write_at(con, 56, 2, text::increase2);
@@ -43,12 +39,13 @@ void decorate(Console& con, const Setting& setting, const Image& image) {
             break;
         case Item::country:
             // With Russian the band range below shows in the label colour.
-            if (field_get(image, field::country_code) == 3) write_at(con, 68, 13, "       ");
+            if (field_get(image, field::country_code) == 3)
+                write_at(con, 68, 13, std::string(text::bands[0].size(), ' '));
             break;
         case Item::pager_password:
-            con.set_attr(0x12);
+            con.set_attr(colour::accent);
             write_at(con, 42, 12, text::right_labels[5]);
-            con.set_attr(label_attr);
+            con.set_attr(colour::label);
             break;
         case Item::band: write_at(con, 77, 13, setting.note); break;
         default: break;
@@ -65,7 +62,7 @@ void draw_settings(System& sys) {
     Console& con = sys.pf.console;
     Image& image = sys.st.old_12;
     normalise_ideographic_codes(image);
-    con.set_attr(label_attr);
+    con.set_attr(colour::label);
     for (const Setting& setting : settings_of(image, sys.st.MUTL)) {
         const int label_col = setting.col - static_cast<int>(setting.label.size());
         write_at(con, label_col, setting.row, setting.label);
@@ -83,26 +80,20 @@ void draw_settings(System& sys) {
 
 // The notice after a pager read or a file load: shown once, acknowledged with a key.
 void notice(System& sys, std::string_view what, bool bell) {
-    Console& con = sys.pf.console;
-    con.set_attr(0x0E);
-    write_at(con, 9, 18, padded(what, 62, 16));
-    write_at(con, 9, 19, padded("", 62));
-    write_at(con, 9, 20, padded(box_text::press_any_key, 62, 16));
-    write_at(con, 9, 21, padded("", 62));
-    write_at(con, 9, 22, padded("", 62));
-    if (bell) con.bell();
-    sys.pf.wait_ms(1500);
-    sys.pf.keyboard.read_key();
+    sys.pf.console.set_attr(colour::help_text);
+    message_box(sys, press_key_rows({what, help_box::width, 16}), {.bell = bell, .pause_ms = 1500});
 }
 
 }  // namespace
 
+void draw_outer_frame(System& sys) { draw_border(sys, 1, 80, 3, 24); }
+
 void disp_menu(System& sys) {
     draw_title(sys);
     draw_settings(sys);
-    draw_border(sys, 4, 75, 17, 23);
+    draw_help_frame(sys);
     draw_border(sys, 1, 80, 16, 16);
-    draw_border(sys, 1, 80, 3, 24);
+    draw_outer_frame(sys);
     if (sys.st.flag1 == 1) {
         sys.st.flag1 = 0;
         notice(sys, text::read_complete, true);

@@ -6,5 +6,7 @@
 namespace qt {
 
 void disp_menu(System& sys);
+// The frame around the whole settings screen.
+void draw_outer_frame(System& sys);
 
 }  // namespace qt
