@@ -49,9 +49,12 @@ void write_image(const std::string& name, const Image& image) {
     write_bytes(name, bytes);
 }
 
+// The fixture's lines after its comment.
 std::vector<std::string> start_lines() {
     const auto bytes = read_bytes(fixtures / "show_start.txt");
-    return lines_of(std::string(bytes.begin(), bytes.end()));
+    auto lines = lines_of(std::string(bytes.begin(), bytes.end()));
+    std::erase_if(lines, [](const std::string& line) { return line.starts_with("#"); });
+    return lines;
 }
 
 // The name part of a "name - value" line.
