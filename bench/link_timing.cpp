@@ -1,8 +1,12 @@
 // One programming's link work (check pass, write pass, read-back pass) against the simulated
-// pager on the real clock: how close the wall time comes to the waits the link adds up, and how
-// much of it the CPU spends.
+// pager on the real clock: how close the wall time comes to the waits the link asks for, and
+// how much of it the CPU spends, at the default unit and at shorter ones; at unit 0, the CPU
+// one programming costs. Run with --benchmark_repetitions=5 for the minimum, median and
+// maximum of five programmings.
 #include <benchmark/benchmark.h>
 #include <time.h>
+
+#include <algorithm>
 
 #include "link/passes.h"
 #include "link/transfer_texts.h"
@@ -23,9 +27,25 @@ struct NoKeys final : KeySource {
     std::uint16_t next() override { return key::enter; }
 };
 
-// Waits of one programming's passes in units: two read passes and one write pass, each a lone
-// start of 31 units and 8 blocks of 438 (reading) or 402 (writing).
-constexpr double programming_units = 2 * (31 + 8 * 438) + (31 + 8 * 402);
+// The real clock, adding up the waits asked of it.
+class AskedWaits final : public Clock {
+public:
+    void wait_ms(unsigned ms) override {
+        asked_us += std::uint64_t{ms} * 1000;
+        clock_.wait_ms(ms);
+    }
+    void wait_us(unsigned us) override {
+        asked_us += us;
+        clock_.wait_us(us);
+    }
+    std::uint64_t now_us() override { return clock_.now_us(); }
+    void mark() override { clock_.mark(); }
+
+    std::uint64_t asked_us = 0;
+
+private:
+    LinuxClock clock_;
+};
 
 double seconds(clockid_t id) {
     timespec ts{};
@@ -35,7 +55,7 @@ double seconds(clockid_t id) {
 
 void programming(benchmark::State& state) {
     const auto unit_us = static_cast<unsigned>(state.range(0));
-    LinuxClock clock;
+    AskedWaits clock;
     Console console;
     NoKeys keys;
     Keyboard keyboard(keys, console);
@@ -63,14 +83,31 @@ void programming(benchmark::State& state) {
     }
     const auto n = static_cast<double>(state.iterations());
     if (unit_us > 0)
-        state.counters["wall_per_wait"] = wall / (programming_units * unit_us * 1e-6 * n);
+        state.counters["wall_per_wait"] = wall / (1e-6 * static_cast<double>(clock.asked_us));
     state.counters["cpu_per_wall"] = cpu / wall;
     state.counters["cpu_ms"] = cpu * 1e3 / n;
     state.counters["faults"] = static_cast<double>(pager.faults().size());
 }
 
-BENCHMARK(programming)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(programming)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
+double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+double most(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
+
+// One programming per run at each unit; at unit 0 as many as it takes to see the CPU.
+BENCHMARK(programming)
+    ->Arg(1000)
+    ->Arg(100)
+    ->Arg(10)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", least)
+    ->ComputeStatistics("max", most);
+BENCHMARK(programming)
+    ->Arg(0)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", least)
+    ->ComputeStatistics("max", most);
 
 }  // namespace
 

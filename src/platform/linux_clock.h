@@ -1,9 +1,30 @@
 // Precise waits on the monotonic clock.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "platform/clock.h"
 
 namespace qt {
+
+// How long before a deadline the clock stops sleeping and finishes on the clock: a running
+// high percentile of how late its sleeps come back, plus a margin. Each sleep that comes back
+// later than the estimate raises it by a step, each other one lowers it by a ninth of a step,
+// so it settles where one sleep in ten is later. A higher percentile costs more CPU in the spin
+// than it saves in lateness: a sleep alone costs about 15 us of CPU, and the latest sleeps come
+// back later than any window that is worth spinning.
+class SpinWindow {
+public:
+    static constexpr std::uint64_t min_ns = 20'000;
+    static constexpr std::uint64_t max_ns = 100'000;
+
+    std::uint64_t ns() const;
+    void learn(std::uint64_t late_ns);  // of one sleep
+
+private:
+    std::uint64_t late_ns_ = max_ns;  // until it has learnt, as wide as it goes
+};
 
 class LinuxClock final : public Clock {
 public:
@@ -11,10 +32,16 @@ public:
     void wait_ms(unsigned ms) override;
     void wait_us(unsigned us) override;
     std::uint64_t now_us() override;
+    void mark() override;
 
 private:
+    void wait_ns(std::uint64_t ns);
+    void sleep_until(std::uint64_t wake_ns);
+
     std::uint64_t start_ns_;
-    std::uint64_t deadline_ns_ = 0;
+    std::uint64_t deadline_ns_ = 0;         // of the last wait
+    std::optional<std::uint64_t> mark_ns_;  // where the next wait's interval starts
+    SpinWindow spin_;
 };
 
 }  // namespace qt

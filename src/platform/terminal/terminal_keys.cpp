@@ -4,6 +4,9 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 
+#include <cerrno>
+#include <system_error>
+
 #include "platform/program_end.h"
 #include "platform/stop_request.h"
 #include "platform/terminal/key_decoder.h"
@@ -54,10 +57,13 @@ std::optional<std::uint16_t> TerminalKeys::take() {
 }
 
 // Sleeps until input, a signal or a resize. A terminal that hangs up or reaches its end
-// of input ends the program.
+// of input ends the program; so does a wait that fails for any reason but a signal.
 void TerminalKeys::wait_for_input() {
     pollfd fds[] = {{input_fd_, POLLIN, 0}, {signals_.wake_fd(), POLLIN, 0}};
-    if (poll(fds, 2, -1) < 0) return;  // interrupted: the caller looks again
+    if (poll(fds, 2, -1) < 0) {
+        if (errno == EINTR) return;  // the caller looks again
+        throw std::system_error(errno, std::generic_category(), "cannot wait for the terminal");
+    }
     if ((fds[1].revents & POLLIN) != 0) signals_.drain_wake();
     const short in = fds[0].revents;
     if ((in & (POLLHUP | POLLERR | POLLNVAL)) != 0) end_program(1);
