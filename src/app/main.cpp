@@ -7,6 +7,7 @@
 #include "app/cradle.h"
 #include "app/options.h"
 #include "app/program.h"
+#include "app/shell.h"
 #include "core/agent_file.h"
 #include "platform/linux_clock.h"
 #include "platform/program_end.h"
@@ -44,14 +45,21 @@ int run(const qt::Options& options) {
 
 int main(int argc, char** argv) {
     using namespace qt;
-    const ParseResult parsed = parse_options(std::vector<std::string>(argv + 1, argv + argc));
+    const Args args(argv + 1, argv + argc);
+    if (!args.empty()) {
+        if (auto command = find_subcommand(args.front())) {
+            LinuxClock clock;
+            Shell shell{std::cout, std::cerr, clock};
+            return (*command)(Args(args.begin() + 1, args.end()), shell);
+        }
+    }
+    const ParseResult parsed = parse_options(args);
     if (const auto* error = std::get_if<std::string>(&parsed)) {
-        std::cerr << "qtprog: " << *error << "\n" << usage_text;
+        std::cerr << "qtprog: " << *error << "\n" << usage_text();
         return 1;
     }
     if (const auto* info = std::get_if<Info>(&parsed)) {
-        std::cout << (*info == Info::help ? std::string(usage_text)
-                                          : "qtprog " QTPROG_VERSION "\n");
+        std::cout << (*info == Info::help ? usage_text() : "qtprog " QTPROG_VERSION "\n");
         return 0;
     }
     // Unwinding puts the terminal back before the message goes out.

@@ -1,20 +1,66 @@
 #include "app/options.h"
 
+#include <array>
 #include <charconv>
 
 namespace qt {
 
-const char* const usage_text =
-    "usage: qtprog [--cradle DEVICE] [--default-pin DDDD] [--link-delay-us N] [--port-log FILE]\n"
-    "              [--help] [--version]\n"
-    "  --cradle DEVICE     /dev/parportN (default /dev/parport0), sim:FILE (a simulated pager\n"
-    "                      kept in a 64-byte file), or empty (a cradle with no pager)\n"
-    "  --default-pin DDDD  the default pager password: four decimal digits (default 7095)\n"
-    "  --link-delay-us N   the link's unit wait in microseconds (default 1000)\n"
-    "  --port-log FILE     log every port access: \"<microseconds> <w|r> <port> <value>\"\n"
-    "  --help              show this help and exit\n"
-    "  --version           show the version and exit\n"
-    "qtprog works in the current folder, where QT315P2.DAT (the agent password file) lives.\n";
+namespace {
+
+struct CommandUsage {
+    std::string_view name;
+    std::string_view synopsis;  // after "qtprog "
+    std::string_view about;     // lines of two blanks' indent
+};
+
+constexpr std::array<CommandUsage, 3> command_usages = {{
+    {"show", "show [--csv] [--band RANGE] FILE...",
+     "  every setting of each image file by the settings screen's labels, one per line;\n"
+     "  status 1 when a file could not be read\n"
+     "  --csv               one header line, then one row per file\n"
+     "  --band RANGE        137-174 (the default, as the program starts) or 450-466: the band\n"
+     "                      of the frequency, which image files do not keep\n"},
+    {"diff", "diff [--band RANGE] A B",
+     "  the settings that differ between two image files: label, value in A -> value in B;\n"
+     "  status 0 when none differ, 1 when some do, 2 on trouble\n"},
+    {"probe", "probe [--cradle DEVICE]",
+     "  the parallel ports, this user's access to them and what one read finds in the\n"
+     "  cradle; status 0 when a pager answered, 1 when none did, 2 on trouble\n"},
+}};
+
+std::string full_text() {
+    std::string text =
+        "usage: qtprog [--cradle DEVICE] [--default-pin DDDD] [--link-delay-us N] [--port-log "
+        "FILE]\n"
+        "              [--help] [--version]\n";
+    for (const auto& c : command_usages) text += "       qtprog " + std::string(c.synopsis) + "\n";
+    text +=
+        "  --cradle DEVICE     /dev/parportN (default /dev/parport0), sim:FILE (a simulated pager\n"
+        "                      kept in a 64-byte file), or empty (a cradle with no pager)\n"
+        "  --default-pin DDDD  the default pager password: four decimal digits (default 7095)\n"
+        "  --link-delay-us N   the link's unit wait in microseconds (default 1000)\n"
+        "  --port-log FILE     log every port access: \"<microseconds> <w|r> <port> <value>\"\n"
+        "  --help              show this help and exit\n"
+        "  --version           show the version and exit\n"
+        "qtprog works in the current folder, where QT315P2.DAT (the agent password file) lives.\n"
+        "The subcommands start no screen; each takes --help:\n";
+    for (const auto& c : command_usages) text += std::string(c.name) + "\n" + std::string(c.about);
+    return text;
+}
+
+}  // namespace
+
+const std::string& usage_text() {
+    static const std::string text = full_text();
+    return text;
+}
+
+std::string command_usage(std::string_view name) {
+    for (const auto& c : command_usages)
+        if (c.name == name)
+            return "usage: qtprog " + std::string(c.synopsis) + "\n" + std::string(c.about);
+    return usage_text();
+}
 
 namespace {
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -23,6 +24,8 @@ enum class Info { help, version };
 using ParseResult = std::variant<Options, Info, std::string>;
 ParseResult parse_options(const std::vector<std::string>& args);
 
-extern const char* const usage_text;
+const std::string& usage_text();  // the program's and its subcommands'
+// The usage of one subcommand: its synopsis and what it does.
+std::string command_usage(std::string_view name);
 
 }  // namespace qt

@@ -1,9 +1,9 @@
 #include "files/image_files.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "files/file_texts.h"
+#include "files/image_read.h"
 #include "files/safe_write.h"
 #include "get/box_texts.h"
 #include "get/colours.h"
@@ -15,7 +15,6 @@ namespace qt {
 
 namespace {
 
-constexpr std::size_t file_size = 128;  // the image, then the file tail
 constexpr std::size_t name_len = 16;
 
 // The name typed after the prompt on the top row.
@@ -25,7 +24,7 @@ void read_name(System& sys) {
 }
 
 bool save_image(const State& st) {
-    std::array<std::uint8_t, file_size> bytes{};
+    ImageFileBytes bytes{};
     std::copy(st.old_12.begin(), st.old_12.end(), bytes.begin());
     std::copy(st.tail.begin(), st.tail.end(), bytes.begin() + st.old_12.size());
     return safe_write(st.fname, bytes);
@@ -35,14 +34,10 @@ enum class Load { done, not_found, damaged };
 
 // Only a whole file reaches the read buffer; a refused one leaves it as it was.
 Load load_image(State& st) {
-    std::FILE* file = std::fopen(st.fname.c_str(), "rb");
-    if (file == nullptr) return Load::not_found;
-    std::array<std::uint8_t, file_size> bytes{};
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    const bool unreadable = std::ferror(file) != 0;
-    std::fclose(file);
-    if (unreadable) return Load::not_found;
-    if (got < file_size) return Load::damaged;
+    const auto read = read_image_file(st.fname);
+    if (const auto* error = std::get_if<ImageReadError>(&read))
+        return error->kind == ImageReadError::too_short ? Load::damaged : Load::not_found;
+    const auto& bytes = std::get<ImageFileBytes>(read);
     std::copy(bytes.begin(), bytes.end(), st.old_16.begin());
     const auto tail_start = st.old_16.begin() + st.old_12.size();
     std::copy(st.old_16.begin(), tail_start, st.old_12.begin());

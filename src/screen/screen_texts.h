@@ -37,6 +37,11 @@ inline constexpr std::array<std::string_view, 6> capcode_labels = {
     "Capcode #4 - ", "Capcode #5 - ", "Capcode #6 - ",
 };
 
+// The parts of a capcode row, named for lines of their own: number, on/off, display codes,
+// message types.
+inline constexpr std::array<std::string_view, 4> capcode_parts = {"", "Enable", "Message Display",
+                                                                  "Message Type"};
+
 // Option rows 7 to 13: left label (value at 28), right label (value at 68).
 inline constexpr std::array<std::string_view, 7> left_labels = {
     "Out Of Service Area    - ", "Mail Alert             - ", "Pager Manual Write     - ",

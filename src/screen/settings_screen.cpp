@@ -1,6 +1,5 @@
 #include "screen/settings_screen.h"
 
-#include <algorithm>
 #include <string>
 
 #include "get/colours.h"
@@ -8,6 +7,7 @@
 #include "get/help_box.h"
 #include "get/lines.h"
 #include "screen/screen_texts.h"
+#include "screen/settings.h"
 
 namespace qt {
 
@@ -16,10 +16,6 @@ namespace text = screen_text;
 namespace {
 
 std::string_view on_off(bool on) { return text::on_off[on]; }
-
-char disp_letter(unsigned code) { return text::display_letters[std::min(code, 3u)]; }
-
-char type_letter(unsigned bit) { return text::type_letters[bit != 0]; }
 
 void draw_title(System& sys) {
     Console& con = sys.pf.console;
@@ -35,103 +31,49 @@ void draw_title(System& sys) {
     con.put(on_off(sys.st.flagm == 0));
 }
 
-// Capcodes 4 to 6 have one code for all four positions: the first letter plain, the other
-// three as a label.
-void put_letters(Console& con, int n, auto letter_at) {
-    if (n <= 3) {
-        for (int p = 1; p <= 4; ++p) con.put(std::string(1, letter_at(p)));
-    } else {
-        con.put(std::string(1, letter_at(1)));
-        con.write(std::string(3, letter_at(1)));
+// The screen's own marks beside a setting's value.
+void decorate(Console& con, const Setting& setting, const Image& image) {
+    switch (setting.item) {
+        case Item::power_up_logo:
+            if (!setting.note.empty()) put_at(con, 57, 8, setting.note);
+            break;
+        case Item::country:
+            // With Russian the band range below shows in the label colour.
+            if (field_get(image, field::country_code) == 3)
+                write_at(con, 68, 13, std::string(text::bands[0].size(), ' '));
+            break;
+        case Item::pager_password:
+            con.set_attr(colour::accent);
+            write_at(con, 42, 12, text::right_labels[5]);
+            con.set_attr(colour::label);
+            break;
+        case Item::band: write_at(con, 77, 13, setting.note); break;
+        default: break;
     }
 }
 
-void draw_capcodes(System& sys) {
+// Capcodes 4 to 6 show their one code's letter plain, then three more as a label.
+bool repeated_letter(const Setting& setting) {
+    return setting.capcode >= 4 &&
+           (setting.item == Item::capcode_display || setting.item == Item::capcode_type);
+}
+
+void draw_settings(System& sys) {
     Console& con = sys.pf.console;
     Image& image = sys.st.old_12;
     normalise_ideographic_codes(image);
     con.set_attr(colour::label);
-    for (int n = 1; n <= 6; ++n) {
-        const int row = 4 + (n - 1) / 2;
-        const bool left = n % 2 == 1;
-        write_at(con, left ? 3 : 42, row, text::capcode_labels[static_cast<std::size_t>(n - 1)]);
-        con.put(format("%lu", static_cast<unsigned long>(capcode_get(image, n))));
-        put_at(con, left ? 24 : 64, row, on_off(capcode_enabled(image, n)));
-        con.go_to(left ? 28 : 68, row);
-        put_letters(con, n, [&](int p) { return disp_letter(disp_code_get(image, n, p)); });
-        con.go_to(left ? 34 : 73, row);
-        put_letters(con, n, [&](int p) { return type_letter(mail_bit_get(image, n, p)); });
+    for (const Setting& setting : settings_of(image, sys.st.MUTL)) {
+        const int label_col = setting.col - static_cast<int>(setting.label.size());
+        write_at(con, label_col, setting.row, setting.label);
+        if (repeated_letter(setting)) {
+            con.put(setting.value.substr(0, 1));
+            con.write(setting.value.substr(1));
+        } else {
+            con.put(setting.value);
+        }
+        decorate(con, setting, image);
     }
-}
-
-std::string_view period_or_disable(const Image& image, Field enable, Field code,
-                                   const std::array<std::string_view, 4>& periods) {
-    if (field_get(image, enable) == 0) return text::disable;
-    return periods[field_get(image, code)];
-}
-
-std::string country_text(unsigned code) {
-    for (const auto& country : text::countries)
-        if (country.code == code) return std::string(country.name);
-    return format(" %x", code);
-}
-
-std::string frequency_text(const State& st) {
-    const auto hz = frequency_of_image(st.old_12, st.MUTL);
-    if (!hz) return std::string(text::no_frequency);  // no step without a reference divider
-    return std::to_string(*hz) + std::string(text::hz);
-}
-
-std::string pager_password(const Image& image) {
-    std::string digits;
-    for (int b : {int{field::agent_code.byte}, field::pin_digits_byte, field::pin_digits_byte + 1})
-        digits += format("%02X", static_cast<unsigned>(image[static_cast<std::size_t>(b)]));
-    return digits;
-}
-
-void option_row(Console& con, int i, std::string_view left_value) {
-    const int row = 7 + i;
-    write_at(con, 3, row, text::left_labels[static_cast<std::size_t>(i)]);
-    con.put(left_value);
-    write_at(con, 42, row, text::right_labels[static_cast<std::size_t>(i)]);
-}
-
-void draw_options(System& sys) {
-    Console& con = sys.pf.console;
-    const Image& image = sys.st.old_12;
-    using namespace field;
-    con.set_attr(colour::label);
-
-    option_row(con, 0, period_or_disable(image, oos_bit, oos_code, text::oos_periods));
-    con.put(text::rates[field_get(image, rate_code)]);
-
-    option_row(con, 1, text::mail_alert[field_get(image, mail_alert_bit)]);
-    const auto& logo = text::logos[field_get(image, logo_code)];
-    con.put(logo.name);
-    if (logo.chinese) put_at(con, 57, 8, text::chinese);
-
-    option_row(con, 2, text::manual_write[field_get(image, manual_write_off_bit)]);
-    con.put(period_or_disable(image, seq_lock_bit, seq_lock_code, text::seq_lock_periods));
-
-    option_row(con, 3, text::polarity[field_get(image, polarity_bit)]);
-    con.put(text::reminders[field_get(image, reminder_code)]);
-
-    option_row(con, 4, text::date_formats[field_get(image, date_mdy_bit)]);
-    const unsigned country = field_get(image, country_code);
-    con.put(country_text(country));
-    // With Russian the band range below shows in the label colour.
-    if (country == 3) write_at(con, 68, 13, std::string(text::bands[0].size(), ' '));
-
-    write_at(con, 3, 12, text::left_labels[5]);
-    con.put(pager_password(image));
-    con.set_attr(colour::accent);
-    write_at(con, 42, 12, text::right_labels[5]);
-    con.set_attr(colour::label);
-
-    option_row(con, 6, frequency_text(sys.st));
-    con.put(text::bands[sys.st.MUTL == 3]);
-    write_at(con, 77, 13, text::mhz);
-
     write_at(con, 2, 14, text::legend[0]);
     write_at(con, 2, 15, text::legend[1]);
 }
@@ -148,8 +90,7 @@ void draw_outer_frame(System& sys) { draw_border(sys, 1, 80, 3, 24); }
 
 void disp_menu(System& sys) {
     draw_title(sys);
-    draw_capcodes(sys);
-    draw_options(sys);
+    draw_settings(sys);
     draw_help_frame(sys);
     draw_border(sys, 1, 80, 16, 16);
     draw_outer_frame(sys);

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Every option that --help names is in the manual page, and the other way round.
+# Every option and subcommand that --help names is in the manual page, and the other way round.
 set -euo pipefail
 qtprog=$1 manual=$2
 help_opts=$("$qtprog" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u)
@@ -7,6 +7,13 @@ man_opts=$(sed 's/\\-/-/g' "$manual" | grep -oE -- '--[a-z][a-z-]+' | sort -u)
 if [ "$help_opts" != "$man_opts" ]; then
   echo "--help and the manual name different options:"
   diff <(echo "$help_opts") <(echo "$man_opts") || true
+  exit 1
+fi
+help_cmds=$("$qtprog" --help | sed -nE 's/^ +qtprog ([a-z]+).*/\1/p' | sort -u)
+man_cmds=$(sed -nE 's/^\.B qtprog ([a-z]+)$/\1/p' "$manual" | sort -u)
+if [ -z "$help_cmds" ] || [ "$help_cmds" != "$man_cmds" ]; then
+  echo "--help and the manual name different subcommands:"
+  diff <(echo "$help_cmds") <(echo "$man_cmds") || true
   exit 1
 fi
 "$qtprog" --version | grep -q "^qtprog [0-9]"

@@ -33,4 +33,15 @@ head -c 50 /dev/zero > QT315P2.DAT
 head -c 128 /dev/zero > QT315P2.DAT
 "$qtprog" --cradle /dev/parport97 > out.txt 2> err.txt < /dev/null
 [[ $? == 1 ]] && grep -q '/dev/parport97' err.txt || fail "a missing named port: $(cat err.txt)"
+# The subcommands start no screen and answer on stdout; a missing file is one stderr line.
+"$qtprog" show missing.img > out.txt 2> err.txt < /dev/null
+status=$?
+[[ $status != 0 && ! -s out.txt && $(wc -l < err.txt) == 1 ]] && grep -q 'missing.img' err.txt ||
+    fail "show of a missing file: status $status, $(cat err.txt)"
+{ head -c 96 /dev/zero; head -c 32 /dev/zero; } > zero.img
+"$qtprog" diff zero.img zero.img > out.txt 2> err.txt < /dev/null
+[[ $? == 0 && ! -s out.txt && ! -s err.txt ]] || fail "diff of a file with itself"
+"$qtprog" show zero.img | grep -q '^Capcode #1 .* - 0$' || fail "show: no capcode line"
+"$qtprog" probe --cradle empty > out.txt 2> err.txt < /dev/null
+[[ $? == 1 ]] && grep -q '^no answer' out.txt || fail "probe of an empty cradle: $(cat out.txt)"
 echo PASS

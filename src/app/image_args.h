@@ -1,0 +1,31 @@
+// What show and diff share: their arguments, and image files read as F5 reads them.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "app/shell.h"
+#include "core/image.h"
+#include "screen/settings.h"
+
+namespace qt {
+
+struct ImageArgs {
+    bool help = false;
+    bool csv = false;
+    int band = 2;  // MUTL as the program starts
+    std::vector<std::string> files;
+};
+
+// --help, --band RANGE, --csv where allowed, "--" before file names that start with "-".
+std::variant<ImageArgs, std::string> parse_image_args(const Args& args, bool csv_allowed);
+
+// The working image of an image file, or none after a line on err naming the file and why.
+std::optional<Image> read_image(Shell& shell, std::string_view command, const std::string& file);
+
+// The width that lines up the values after the longest name.
+std::size_t name_width(const std::vector<Setting>& settings);
+
+}  // namespace qt

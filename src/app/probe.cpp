@@ -1,0 +1,136 @@
+// What stands between the program and a pager: the ports, this user's access to them, the
+// cradle, and what one read pass finds in it. It shows no setting and writes nothing.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+
+#include "app/cradle.h"
+#include "app/options.h"
+#include "app/shell.h"
+#include "core/agent_file.h"
+#include "core/state.h"
+#include "link/passes.h"
+#include "platform/ppdev_port.h"
+
+namespace qt {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view name = "probe";
+constexpr unsigned unit_us = 1000;  // the link's default unit wait
+
+enum Status { answered = 0, no_answer = 1, trouble = 2 };
+
+constexpr std::string_view no_ports =
+    "no parallel port: none of /dev/parport* is there (load the parport_pc and ppdev modules: "
+    "sudo modprobe -a parport_pc ppdev)";
+constexpr std::string_view usb_printer_cannot =
+    ": a USB printer device; it cannot drive the cradle's lines (the cradle needs a parallel "
+    "port, /dev/parportN)";
+constexpr std::string_view nothing_answered_text =
+    "no answer: every byte read 0xFF (no pager in the cradle, or the cradle is not connected)";
+constexpr std::string_view askew_text =
+    "the pager answered only in part: its agent code reads FF FF (it may lie askew in the "
+    "cradle)";
+constexpr std::string_view blank_text = "a blank pager (agent code 00): any agent may program it";
+
+// The usblp driver's nodes are /dev/usb/lpN.
+bool usb_printer(const std::string& device) {
+    return fs::path(device).parent_path().filename() == "usb" &&
+           fs::path(device).filename().string().starts_with("lp");
+}
+
+std::vector<std::string> nodes(const fs::path& dir, std::string_view prefix) {
+    std::vector<std::string> found;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.path().filename().string().starts_with(prefix))
+            found.push_back(entry.path().string());
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
+// Each port is opened and claimed as the program would, and at once let go.
+void list_ports(Shell& shell) {
+    const auto ports = nodes(shell.dev, "parport");
+    if (ports.empty()) shell.out << no_ports << "\n";
+    for (const auto& port : ports) {
+        auto opened = PpdevPort::open(port);
+        if (const auto* error = std::get_if<PpdevPort::Error>(&opened))
+            shell.out << error->line << "\n";
+        else
+            shell.out << port << ": this user may open and claim it\n";
+    }
+    for (const auto& printer : nodes(shell.dev / "usb", "lp"))
+        shell.out << printer << usb_printer_cannot << "\n";
+}
+
+Status say(Shell& shell, std::string_view line, Status status) {
+    shell.out << line << "\n";
+    return status;
+}
+
+std::string hex(std::uint8_t byte) {
+    constexpr std::string_view digits = "0123456789ABCDEF";
+    return {digits[byte >> 4], digits[byte & 0xF]};
+}
+
+// The read as the programming and the pager read judge it.
+Status report_answer(Shell& shell, const std::array<std::uint8_t, pager_bytes>& got) {
+    const ConstPagerBytes bytes(got.data(), pager_bytes);
+    const std::uint8_t code = got[pager_agent_code];
+    if (nothing_answered(bytes)) return say(shell, nothing_answered_text, no_answer);
+    if (code == 0xFF && got[pager_agent_code + 1] == 0xFF) return say(shell, askew_text, no_answer);
+    if (code == 0) return say(shell, blank_text, answered);
+    std::array<std::uint8_t, 128> agent_file{};
+    if (auto why = load_agent_file(agent_file)) {
+        shell.out << "a pager locked to agent code " << hex(code)
+                  << " (no agent of this folder to compare with: " << *why << ")\n";
+    } else if (code == agent_file[pw::password2]) {
+        shell.out << "a pager locked to this folder's agent (agent code " << hex(code) << ")\n";
+    } else {
+        shell.out << "a pager locked to another agent (agent code " << hex(code)
+                  << "; this folder's agent is " << hex(agent_file[pw::password2])
+                  << "): this agent can neither read nor program it\n";
+    }
+    return answered;
+}
+
+}  // namespace
+
+int probe_command(const Args& args, Shell& shell) {
+    std::string device = "/dev/parport0";
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help") {
+            shell.out << command_usage(name);
+            return 0;
+        }
+        if (arg.starts_with("--cradle=")) {
+            device = arg.substr(arg.find('=') + 1);
+        } else if (arg == "--cradle" && i + 1 < args.size()) {
+            device = args[++i];
+        } else {
+            return usage_error(shell, name, "unknown argument '" + arg + "'");
+        }
+        if (device.empty()) return usage_error(shell, name, "--cradle needs a device");
+    }
+
+    const bool simulated = device == "empty" || device.starts_with("sim:");
+    if (!simulated) list_ports(shell);
+    if (usb_printer(device)) return say(shell, device + std::string(usb_printer_cannot), trouble);
+    auto cradle = open_cradle(device, true, unit_us, "", shell.clock);
+    if (const auto* error = std::get_if<std::string>(&cradle))
+        return say(shell, "cradle: " + *error, trouble);
+    Port& port = *std::get<std::unique_ptr<Port>>(cradle);
+    shell.out << "cradle " << device << ": opened; one read pass\n";
+
+    std::array<std::uint8_t, pager_bytes> got{};
+    Lines lines(port, port.bios_bases()[0], cradle_wiring, shell.clock, unit_us);
+    read_pass(lines, PagerBytes(got.data(), pager_bytes));
+    return report_answer(shell, got);
+}
+
+}  // namespace qt

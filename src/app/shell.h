@@ -1,0 +1,36 @@
+// The subcommands beside the full-screen program: each reads its arguments, writes its answer
+// to out and its errors to err, and returns its exit status. None starts the screen.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+
+namespace qt {
+
+struct Shell {
+    std::ostream& out;
+    std::ostream& err;
+    Clock& clock;
+    std::filesystem::path dev = "/dev";  // where the port nodes are looked for
+};
+
+using Args = std::vector<std::string>;
+using Subcommand = int (*)(const Args& args, Shell& shell);
+
+int show_command(const Args& args, Shell& shell);
+int diff_command(const Args& args, Shell& shell);
+int probe_command(const Args& args, Shell& shell);
+
+// A bad argument: one line naming the subcommand, then its usage; status 2.
+int usage_error(Shell& shell, std::string_view command, const std::string& line);
+
+// The subcommand a first argument names, if it names one.
+std::optional<Subcommand> find_subcommand(std::string_view name);
+
+}  // namespace qt
