@@ -17,7 +17,7 @@ constexpr std::uint8_t mode_write = 0x02;
 
 std::string hex(std::uint8_t b) {
     char text[3];
-    std::snprintf(text, sizeof text, "%02x", b);
+    (void)std::snprintf(text, sizeof text, "%02x", b);
     return text;
 }
 

@@ -38,7 +38,7 @@ Load load_image(State& st) {
     std::array<std::uint8_t, file_size> bytes{};
     const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
     const bool unreadable = std::ferror(file) != 0;
-    std::fclose(file);
+    (void)std::fclose(file);  // only read: closing loses nothing
     if (unreadable) return Load::not_found;
     if (got < file_size) return Load::damaged;
     std::copy(bytes.begin(), bytes.end(), st.old_16.begin());

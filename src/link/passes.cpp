@@ -30,7 +30,9 @@ void put_mark(System& sys, int col, char mark) {
     put_at(sys.pf.console, col, 20, std::string(1, mark));
 }
 
-std::size_t addr_of(int k, int i) { return static_cast<std::size_t>(k * block_stride + i); }
+std::size_t addr_of(int k, int i) {
+    return static_cast<std::size_t>(k) * block_stride + static_cast<std::size_t>(i);
+}
 
 }  // namespace
 
