@@ -4,7 +4,7 @@
 # fuzz: clang's libFuzzer; ci: CI's other checks (clang builds, clang-tidy, lintian).
 set -euo pipefail
 declare -A needs=(
-  [build]="g++ cmake ninja-build pkg-config libncurses-dev dpkg-dev file"
+  [build]="g++ make cmake ninja-build pkg-config libncurses-dev dpkg-dev file"
   [test]="libgtest-dev libbenchmark-dev tmux"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [ci]="clang-14 clang-tidy-14 lintian"
