@@ -24,6 +24,11 @@ done
 [ "$(stat -c %s "$doc/examples/pager.bin")" = 64 ] || fail "the example pager is not 64 bytes"
 grep -q libncursesw <<<"$(dpkg-deb -f "$deb" Depends)" || fail "no libncursesw in Depends"
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 3 ] || fail "no extended description"
+# The changelog's newest entry names the package's version and maintainer.
+for field in Version Maintainer; do
+  [ "$(dpkg-parsechangelog -l docs/changelog -S $field)" = "$(dpkg-deb -f "$deb" $field)" ] ||
+    fail "docs/changelog and the package differ in $field"
+done
 
 # Whole outputs, not pipes into grep -q, which would cut the pipe under pipefail.
 header=$(readelf -h "$bin") segments=$(readelf -lW "$bin") dynamic=$(readelf -d "$bin")
