@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, where they are missing.
-# Usage: deps.sh NEED...   build: the program and its package; test: the tests and benchmarks;
-# fuzz: clang's libFuzzer; ci: CI's other checks (clang builds, clang-tidy, lintian).
+# Usage: deps.sh NEED...   build (always): the program; package: cpack's Debian package and
+# lintian; test: the tests and benchmarks; fuzz: clang's libFuzzer; ci: clang and clang-tidy.
 set -euo pipefail
 declare -A needs=(
-  [build]="g++ make cmake ninja-build pkg-config libncurses-dev dpkg-dev file"
+  [build]="g++ make cmake ninja-build pkg-config libncurses-dev"
+  [package]="dpkg-dev file lintian"
   [test]="libgtest-dev libbenchmark-dev tmux"
   [fuzz]="clang-14 libclang-rt-14-dev"
-  [ci]="clang-14 clang-tidy-14 lintian"
+  [ci]="clang-14 clang-tidy-14"
 )
 packages=()
 for need in build "$@"; do

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
-bash scripts/deps.sh ci
+bash scripts/deps.sh package
 (cd "$build" && cpack -G DEB >/dev/null)
 deb=$(ls -t "$build"/qtprog_*.deb | head -n 1)
 root=$(mktemp -d)
