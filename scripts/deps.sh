@@ -1,8 +1,21 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building and testing qtprog need, where they are missing.
+# Installs the Debian packages a task needs, where they are missing.
+# Usage: deps.sh NEED...   build (always): the program; package: cpack's Debian package and
+# lintian; test: the tests and benchmarks; fuzz: clang's libFuzzer; ci: clang and clang-tidy.
 set -euo pipefail
-packages=(g++ cmake ninja-build pkg-config libncurses-dev libgtest-dev libbenchmark-dev tmux
-          clang-14 libclang-rt-14-dev)
+declare -A needs=(
+  [build]="g++ make cmake ninja-build pkg-config libncurses-dev"
+  [package]="dpkg-dev file lintian"
+  [test]="libgtest-dev libbenchmark-dev tmux"
+  [fuzz]="clang-14 libclang-rt-14-dev"
+  [ci]="clang-14 clang-tidy-14"
+)
+packages=()
+for need in build "$@"; do
+  [ -n "${needs[$need]:-}" ] || { echo "deps.sh: no such need: $need" >&2; exit 2; }
+  read -ra more <<<"${needs[$need]}"
+  packages+=("${more[@]}")
+done
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")

@@ -4,9 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-20}
-bash scripts/deps.sh
+bash scripts/deps.sh fuzz
 CXX=clang++-14 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DQTPROG_FUZZ=ON -DQTPROG_TESTS=OFF -DQTPROG_BENCH=OFF >/dev/null
+  -DQTPROG_FUZZ=ON -DQTPROG_WERROR=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-fuzz
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

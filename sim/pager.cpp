@@ -17,7 +17,7 @@ constexpr std::uint8_t mode_write = 0x02;
 
 std::string hex(std::uint8_t b) {
     char text[3];
-    std::snprintf(text, sizeof text, "%02x", b);
+    (void)std::snprintf(text, sizeof text, "%02x", b);
     return text;
 }
 
@@ -130,16 +130,24 @@ void Pager::clock_fall() {
             rises_ = 0;
             // Held low: the PC wants the next byte.
             if (answering_ && pc_low_) {
-                sending_ = memory_[ptr_];
-                token("[" + hex(sending_) + "]");
-                ptr_ = static_cast<std::uint8_t>((ptr_ + 1) & 63);
-                present_bit();
+                send_next();
             } else {
                 answering_ = false;
             }
         }
     }
     fall_us_ = now;
+}
+
+void Pager::send_next() {
+    sending_ = memory_[ptr_];
+    // Appended, not "[" + hex(...): g++ 12 at -O3 reports a false -Wrestrict on that operator+.
+    std::string sent = "[";
+    sent += hex(sending_);
+    sent += ']';
+    token(sent);
+    ptr_ = static_cast<std::uint8_t>((ptr_ + 1) & 63);
+    present_bit();
 }
 
 // The bit the pager sends next, set while the clock is low.
@@ -199,11 +207,7 @@ void Pager::byte_in(std::uint8_t b) {
         if (!reading_) return;
         frame_ = Frame::read;
         answering_ = present_ && data_cmd_ && !write_mode_;
-        if (!answering_) return;
-        sending_ = memory_[ptr_];
-        token("[" + hex(sending_) + "]");
-        ptr_ = static_cast<std::uint8_t>((ptr_ + 1) & 63);
-        present_bit();
+        if (answering_) send_next();
         return;
     }
     if (!present_ || !addressed_ || reading_) return;

@@ -65,6 +65,7 @@ private:
     void clock_fall();
     void condition(bool start);
     void byte_in(std::uint8_t b);
+    void send_next();  // the byte at the address pointer, which then moves on
     void present_bit();
     void close_transaction(bool by_stop);
     void fault(FaultKind kind, std::string what);

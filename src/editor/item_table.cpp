@@ -12,7 +12,7 @@ namespace {
 constexpr int left_cols[4] = {16, 24, 28, 34};  // number, enable, display, type
 constexpr int right_cols[4] = {55, 64, 68, 73};
 
-Item capcode_item(int id) {
+constexpr Item capcode_item(int id) {
     const int c = (id - 1) / 4 + 1;
     const int kind = (id - 1) % 4;
     return {capcode_help, capcode_edit, c % 2 == 1 ? left_cols[kind] : right_cols[kind]};
@@ -21,7 +21,7 @@ Item capcode_item(int id) {
 constexpr Item option(int col) { return {option_help, option_edit, col}; }
 
 // Items 25 to 38, left item of a row at column 28, right one at 68.
-const Item option_items[] = {
+constexpr Item option_items[] = {
     option(28), option(68),                      // 25 out of service, 26 signal rate
     option(28), option(68),                      // 27 mail alert, 28 power-up logo
     option(28), option(68),                      // 29 manual write, 30 sequential lockout
@@ -31,7 +31,7 @@ const Item option_items[] = {
     option(28), option(68),                      // 37 frequency, 38 band
 };
 
-const auto capcode_items = [] {
+constexpr auto capcode_items = [] {
     std::array<Item, 24> items{};
     for (int id = 1; id <= 24; ++id) items[static_cast<std::size_t>(id - 1)] = capcode_item(id);
     return items;

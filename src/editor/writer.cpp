@@ -29,8 +29,7 @@ void draw_writer(System& sys) {
     write_at(con, 24, 3, text::title);
     write_at(con, 24, 4, text::rule);
     write_at(con, 20, 9, text::password1);
-    for (int i = 0; i < 3; ++i)
-        con.put(format("%02X", unsigned{pw13[static_cast<std::size_t>(pw::password1 + i)]}));
+    for (std::size_t i = 0; i < 3; ++i) con.put(format("%02X", unsigned{pw13[pw::password1 + i]}));
     draw_border(sys, 20, 64, 8, 10);
     con.set_attr(colour::label);
     write_at(con, 5, 17, padded(text::select, 63));

@@ -17,7 +17,7 @@ std::string padded(std::string_view text, std::size_t width, std::size_t indent 
 template <class T>
 std::string format(const char* pattern, T value) {
     char text[32];
-    std::snprintf(text, sizeof text, pattern, value);
+    (void)std::snprintf(text, sizeof text, pattern, value);
     return text;
 }
 

@@ -22,7 +22,9 @@ void begin_block(Link& link, std::uint8_t mode, std::uint8_t addr) {
     link.W_byte(cmd_data);
 }
 
-std::size_t addr_of(int k, int i) { return static_cast<std::size_t>(k * block_stride + i); }
+std::size_t addr_of(int k, int i) {
+    return static_cast<std::size_t>(k) * block_stride + static_cast<std::size_t>(i);
+}
 
 void tell(const Progress& progress, int block) {
     if (progress) progress(block);

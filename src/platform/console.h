@@ -59,7 +59,7 @@ private:
     static int index(int col, int row) { return (row - 1) * cols + (col - 1); }
     void emit(std::string_view text, bool keep_attr);
 
-    std::array<Cell, cols * rows> cells_{};
+    std::array<Cell, std::size_t{cols} * rows> cells_{};
     std::uint8_t start_attr_;
     std::uint8_t attr_;
     int col_ = 1;

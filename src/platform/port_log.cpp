@@ -5,8 +5,9 @@
 namespace qt {
 
 void PortLog::line(char kind, std::uint16_t port, std::uint8_t value) {
-    std::fprintf(file_, "%" PRIu64 " %c %x %x\n", clock_.now_us(), kind,
-                 static_cast<unsigned>(port), static_cast<unsigned>(value));
+    // A diagnostic: a line that cannot be written must not stop the link.
+    (void)std::fprintf(file_, "%" PRIu64 " %c %x %x\n", clock_.now_us(), kind,
+                       static_cast<unsigned>(port), static_cast<unsigned>(value));
 }
 
 void PortLog::out(std::uint16_t port, std::uint8_t value) {

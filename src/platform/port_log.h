@@ -15,7 +15,7 @@ public:
     // Takes the open file and closes it at the end.
     PortLog(std::unique_ptr<Port> port, Clock& clock, std::FILE* file)
         : port_(std::move(port)), clock_(clock), file_(file) {}
-    ~PortLog() override { std::fclose(file_); }
+    ~PortLog() override { (void)std::fclose(file_); }
     PortLog(const PortLog&) = delete;
     PortLog& operator=(const PortLog&) = delete;
 

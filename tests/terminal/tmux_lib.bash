@@ -1,6 +1,11 @@
 # Shared by the terminal tests: the built qtprog in a detached tmux pane of its own server,
 # in a temporary folder holding the agent password file (PASSWORD2 12 34 56).
 
+if ! command -v tmux >/dev/null; then
+    echo "SKIP: tmux is not installed; these tests run qtprog in a tmux pane (apt install tmux)"
+    exit 77  # the tests' skip status
+fi
+
 qtprog=$(realpath "$1")
 work=$(mktemp -d)
 socket="qtprog-test-$$"

@@ -64,7 +64,9 @@ TEST(Cradle, MissingPortNamedIsAnErrorButAbsentByDefaultIsNoPort) {
 }
 
 TEST(Cradle, PortWithoutPermissionSaysHowToGetAccess) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root opens every node";
+    if (::geteuid() == 0)
+        GTEST_SKIP()
+            << "running as root, which opens a node whatever its mode: no permission error to show";
     TempFolder folder;
     write_bytes("parport9", {});
     std::filesystem::permissions("parport9", std::filesystem::perms::none);

@@ -60,7 +60,7 @@ TEST_F(SimFixture, WritePassShowsExactlyTheBlockWriteSequencesAndStoresThe48Byte
     std::vector<std::string> expected = {"4e"};
     for (int k = 0; k < 8; ++k) {
         std::string data = "4e 0a";
-        for (int i = 0; i < 6; ++i) data += " " + hex(0xA0 + k * 8 + i);
+        for (int i = 0; i < 6; ++i) data.append(" ").append(hex(0xA0 + k * 8 + i));
         expected.insert(expected.end(), {"4e 00 02", "4e 07 " + hex(k * 8), data + " P"});
     }
     EXPECT_EQ(pager.trace(), expected);

@@ -28,6 +28,8 @@ std::string CursesScreen::reset_sequence() {
     std::string out;
     for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
         const char* s = tigetstr(cap);
+        // (char*)-1 is tigetstr's "not a string capability".
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         if (s != nullptr && s != reinterpret_cast<const char*>(-1)) out += s;
     }
     return out;

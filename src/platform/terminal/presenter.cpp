@@ -70,7 +70,7 @@ void CursesPresenter::show_size_notice() {
     attrset(A_NORMAL);
     erase();
     char line[100];
-    std::snprintf(line, sizeof line, size_notice, min_cols, min_rows, COLS, LINES);
+    (void)std::snprintf(line, sizeof line, size_notice, min_cols, min_rows, COLS, LINES);
     mvaddstr(0, 0, line);
     mvaddstr(std::min(2, LINES - 1), 0, size_hint);
     refresh();

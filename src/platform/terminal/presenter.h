@@ -25,7 +25,7 @@ private:
     void show_size_notice();
 
     std::array<CellStyle, 256> styles_{};
-    std::array<Cell, Console::cols * Console::rows> shown_{};
+    std::array<Cell, std::size_t{Console::cols} * Console::rows> shown_{};
     bool stale_ = true;  // shown_ does not match the terminal
     bool notice_shown_ = false;
     unsigned bells_seen_ = 0;

@@ -52,7 +52,7 @@ extern "C" void on_crash(int sig) {
     tcsetattr(crash_tty, TCSAFLUSH, &crash_termios);
     [[maybe_unused]] ssize_t n = write(crash_tty, crash_reset.data(), crash_reset_len);
     silence_speaker_from_signal();
-    raise(sig);  // the handler was reset on entry: this one kills
+    (void)raise(sig);  // the handler was reset on entry: this one kills
 }
 
 void install(int sig, void (*handler)(int), int flags, struct sigaction* previous) {

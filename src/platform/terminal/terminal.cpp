@@ -47,7 +47,7 @@ std::optional<std::string> Terminal::unusable() {
 }
 
 Terminal::Terminal() {
-    std::setlocale(LC_ALL, "");  // before the screen starts, so glyphs go out as UTF-8
+    (void)std::setlocale(LC_ALL, "");  // before the screen starts, so glyphs go out as UTF-8
     impl_ = std::make_unique<Impl>();
 }
 
