@@ -1,13 +1,13 @@
 #include "files/image_files.h"
 
 #include <algorithm>
-#include <cstdio>
 
 #include "files/file_texts.h"
 #include "files/safe_write.h"
 #include "get/box_texts.h"
 #include "get/get.h"
 #include "get/lines.h"
+#include "platform/whole_file.h"
 
 namespace qt {
 
@@ -31,17 +31,14 @@ bool save_image(const State& st) {
 
 enum class Load { done, not_found, damaged };
 
-// Only a whole file reaches the read buffer; a refused one leaves it as it was.
+// Only a whole file reaches the read buffer; a refused one leaves it as it was. Anything but a
+// regular file (a FIFO, a terminal, a device) counts as no file at all.
 Load load_image(State& st) {
-    std::FILE* file = std::fopen(st.fname.c_str(), "rb");
-    if (file == nullptr) return Load::not_found;
-    std::array<std::uint8_t, file_size> bytes{};
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    const bool unreadable = std::ferror(file) != 0;
-    std::fclose(file);
-    if (unreadable) return Load::not_found;
-    if (got < file_size) return Load::damaged;
-    std::copy(bytes.begin(), bytes.end(), st.old_16.begin());
+    auto read = read_regular_file(st.fname, file_size);
+    const auto* bytes = std::get_if<std::vector<std::uint8_t>>(&read);
+    if (bytes == nullptr) return Load::not_found;
+    if (bytes->size() < file_size) return Load::damaged;
+    std::copy(bytes->begin(), bytes->end(), st.old_16.begin());
     const auto tail_start = st.old_16.begin() + st.old_12.size();
     std::copy(st.old_16.begin(), tail_start, st.old_12.begin());
     std::copy(tail_start, tail_start + st.tail.size(), st.tail.begin());

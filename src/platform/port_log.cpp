@@ -1,12 +1,31 @@
 #include "platform/port_log.h"
 
+#include <cerrno>
 #include <cinttypes>
+#include <cstring>
 
 namespace qt {
 
+PortLog::PortLog(std::unique_ptr<Port> port, Clock& clock, std::FILE* file, std::string name,
+                 const std::string& heading)
+    : port_(std::move(port)), clock_(clock), file_(file), name_(std::move(name)) {
+    check(std::fprintf(file_, "%s\n", heading.c_str()) >= 0);
+}
+
+PortLog::~PortLog() {
+    check(std::fclose(file_) == 0);
+    if (fault_ != 0)
+        std::fprintf(stderr, "qtprog: the port log %s could not be written: %s\n", name_.c_str(),
+                     std::strerror(fault_));
+}
+
+void PortLog::check(bool ok) {
+    if (!ok && fault_ == 0) fault_ = errno != 0 ? errno : EIO;
+}
+
 void PortLog::line(char kind, std::uint16_t port, std::uint8_t value) {
-    std::fprintf(file_, "%" PRIu64 " %c %x %x\n", clock_.now_us(), kind,
-                 static_cast<unsigned>(port), static_cast<unsigned>(value));
+    check(std::fprintf(file_, "%" PRIu64 " %c %x %x\n", clock_.now_us(), kind,
+                       static_cast<unsigned>(port), static_cast<unsigned>(value)) >= 0);
 }
 
 void PortLog::out(std::uint16_t port, std::uint8_t value) {
@@ -18,6 +37,11 @@ std::uint8_t PortLog::in(std::uint16_t port) {
     const std::uint8_t value = port_->in(port);
     line('r', port, value);
     return value;
+}
+
+void PortLog::flush() {
+    check(std::fflush(file_) == 0);
+    port_->flush();
 }
 
 }  // namespace qt
