@@ -69,16 +69,16 @@ std::variant<std::unique_ptr<Port>, std::string> open_cradle(const std::string& 
     std::FILE* file = std::fopen(log_path.c_str(), "ae");
     if (file == nullptr)
         return "cannot write the port log " + log_path + ": " + std::strerror(errno);
-    return std::make_unique<PortLog>(std::move(std::get<std::unique_ptr<Port>>(port)), clock, file,
-                                     log_path, log_heading);
+    return std::make_unique<PortLog>(std::move(std::get<std::unique_ptr<Port>>(port)), clock,
+                                     PortLog::File{file, log_path}, log_heading);
 }
 
 std::string port_log_heading(const std::vector<std::string>& command_line, std::time_t started) {
     std::tm local{};
     localtime_r(&started, &local);
     std::array<char, 40> when{};
-    std::strftime(when.data(), when.size(), "%Y-%m-%d %H:%M:%S %z", &local);
-    std::string line = "# started " + std::string(when.data()) + ":";
+    const std::size_t len = std::strftime(when.data(), when.size(), "%Y-%m-%d %H:%M:%S %z", &local);
+    std::string line = "# started " + std::string(when.data(), len) + ":";
     for (const std::string& word : command_line) line += " " + shell_word(word);
     return line;
 }

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     using namespace qt;
     // A write past the file size limit then fails, and is reported, instead of killing the
     // program with the terminal left raw.
-    std::signal(SIGXFSZ, SIG_IGN);
+    (void)std::signal(SIGXFSZ, SIG_IGN);
     const ParseResult parsed = parse_options(std::vector<std::string>(argv + 1, argv + argc));
     if (const auto* error = std::get_if<std::string>(&parsed)) {
         std::cerr << "qtprog: " << *error << "\n" << usage_text;

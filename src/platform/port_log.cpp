@@ -6,17 +6,16 @@
 
 namespace qt {
 
-PortLog::PortLog(std::unique_ptr<Port> port, Clock& clock, std::FILE* file, std::string name,
-                 const std::string& heading)
-    : port_(std::move(port)), clock_(clock), file_(file), name_(std::move(name)) {
-    check(std::fprintf(file_, "%s\n", heading.c_str()) >= 0);
+PortLog::PortLog(std::unique_ptr<Port> port, Clock& clock, File file, const std::string& heading)
+    : port_(std::move(port)), clock_(clock), file_(std::move(file)) {
+    check(std::fprintf(file_.handle, "%s\n", heading.c_str()) >= 0);
 }
 
 PortLog::~PortLog() {
-    check(std::fclose(file_) == 0);
+    check(std::fclose(file_.handle) == 0);
     if (fault_ != 0)
-        std::fprintf(stderr, "qtprog: the port log %s could not be written: %s\n", name_.c_str(),
-                     std::strerror(fault_));
+        (void)std::fprintf(stderr, "qtprog: the port log %s could not be written: %s\n",
+                           file_.name.c_str(), std::strerror(fault_));
 }
 
 void PortLog::check(bool ok) {
@@ -24,7 +23,7 @@ void PortLog::check(bool ok) {
 }
 
 void PortLog::line(char kind, std::uint16_t port, std::uint8_t value) {
-    check(std::fprintf(file_, "%" PRIu64 " %c %x %x\n", clock_.now_us(), kind,
+    check(std::fprintf(file_.handle, "%" PRIu64 " %c %x %x\n", clock_.now_us(), kind,
                        static_cast<unsigned>(port), static_cast<unsigned>(value)) >= 0);
 }
 
@@ -40,7 +39,7 @@ std::uint8_t PortLog::in(std::uint16_t port) {
 }
 
 void PortLog::flush() {
-    check(std::fflush(file_) == 0);
+    check(std::fflush(file_.handle) == 0);
     port_->flush();
 }
 

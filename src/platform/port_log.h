@@ -13,10 +13,13 @@ namespace qt {
 
 class PortLog final : public Port {
 public:
-    // Takes the open file, writes heading as its first line and closes it at the end; name is
-    // how the fault line calls it.
-    PortLog(std::unique_ptr<Port> port, Clock& clock, std::FILE* file, std::string name,
-            const std::string& heading);
+    // An open log file and the name that a fault line calls it by.
+    struct File {
+        std::FILE* handle;
+        std::string name;
+    };
+    // Takes the file, writes heading as the run's first line and closes the file at the end.
+    PortLog(std::unique_ptr<Port> port, Clock& clock, File file, const std::string& heading);
     // A log that could not be written is said once on stderr, after the terminal is back.
     ~PortLog() override;
     PortLog(const PortLog&) = delete;
@@ -33,8 +36,7 @@ private:
 
     std::unique_ptr<Port> port_;
     Clock& clock_;
-    std::FILE* file_;
-    std::string name_;
+    File file_;
     int fault_ = 0;  // errno of the first failed write
 };
 

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace qt {
 
@@ -61,8 +62,8 @@ std::string follow_links(std::string path) {
         std::array<char, PATH_MAX> target{};
         const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
         if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return path;
-        const std::string link(target.data(), static_cast<std::size_t>(n));
-        path = link.front() == '/' ? link : folder_of(path) + link;
+        std::string link(target.data(), static_cast<std::size_t>(n));
+        path = link.front() == '/' ? std::move(link) : folder_of(path).append(link);
     }
     return path;
 }
