@@ -1,9 +1,13 @@
 #include "app/cradle.h"
 
+#include <algorithm>
+#include <array>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
+#include "core/agent_file.h"
 #include "platform/port_log.h"
 #include "platform/ppdev_port.h"
 #include "sim/cradle_file.h"
@@ -13,6 +17,23 @@ namespace qt {
 namespace {
 
 constexpr std::string_view sim_prefix = "sim:";
+
+// A word as a shell reads it back: plain, or in single quotes; control characters become '?'.
+std::string shell_word(const std::string& word) {
+    const bool plain = !word.empty() && std::all_of(word.begin(), word.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) != 0 ||
+               std::string_view("/._-+=:,@%").find(c) != std::string_view::npos;
+    });
+    if (plain) return word;
+    std::string quoted = "'";
+    for (char c : word) {
+        if (c == '\'')
+            quoted += "'\\''";
+        else
+            quoted += std::iscntrl(static_cast<unsigned char>(c)) != 0 ? '?' : c;
+    }
+    return quoted + "'";
+}
 
 std::variant<std::unique_ptr<Port>, std::string> open_port(const std::string& name, bool named,
                                                            unsigned delay_us, Clock& clock) {
@@ -39,13 +60,27 @@ std::variant<std::unique_ptr<Port>, std::string> open_port(const std::string& na
 std::variant<std::unique_ptr<Port>, std::string> open_cradle(const std::string& device, bool named,
                                                              unsigned delay_us,
                                                              const std::string& log_path,
+                                                             const std::string& log_heading,
                                                              Clock& clock) {
+    if (!log_path.empty() && is_agent_file(log_path))
+        return "--port-log " + log_path + " is the agent password file, which is never written";
     auto port = open_port(device, named, delay_us, clock);
     if (log_path.empty() || std::holds_alternative<std::string>(port)) return port;
-    std::FILE* file = std::fopen(log_path.c_str(), "w");
+    std::FILE* file = std::fopen(log_path.c_str(), "ae");
     if (file == nullptr)
         return "cannot write the port log " + log_path + ": " + std::strerror(errno);
-    return std::make_unique<PortLog>(std::move(std::get<std::unique_ptr<Port>>(port)), clock, file);
+    return std::make_unique<PortLog>(std::move(std::get<std::unique_ptr<Port>>(port)), clock,
+                                     PortLog::File{file, log_path}, log_heading);
+}
+
+std::string port_log_heading(const std::vector<std::string>& command_line, std::time_t started) {
+    std::tm local{};
+    localtime_r(&started, &local);
+    std::array<char, 40> when{};
+    const std::size_t len = std::strftime(when.data(), when.size(), "%Y-%m-%d %H:%M:%S %z", &local);
+    std::string line = "# started " + std::string(when.data(), len) + ":";
+    for (const std::string& word : command_line) line += " " + shell_word(word);
+    return line;
 }
 
 }  // namespace qt

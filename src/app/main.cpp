@@ -1,5 +1,7 @@
 // qtprog: the agent's pager programmer.
+#include <csignal>
 #include <cstdio>
+#include <ctime>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,14 +22,15 @@ int fail(const std::string& line) {
     return 1;
 }
 
-int run(const qt::Options& options) {
+int run(const qt::Options& options, const std::vector<std::string>& command_line) {
     using namespace qt;
     State st(options.default_pin);
     if (auto error = load_agent_file(st.old_13)) return fail(*error);
 
     LinuxClock clock;
-    auto cradle = open_cradle(options.cradle, options.cradle_named, options.link_delay_us,
-                              options.port_log, clock);
+    auto cradle =
+        open_cradle(options.cradle, options.cradle_named, options.link_delay_us, options.port_log,
+                    port_log_heading(command_line, std::time(nullptr)), clock);
     if (const auto* error = std::get_if<std::string>(&cradle)) return fail(*error);
     Port& port = *std::get<std::unique_ptr<Port>>(cradle);
     if (auto why = Terminal::unusable()) return fail(*why);
@@ -45,6 +48,9 @@ int run(const qt::Options& options) {
 
 int main(int argc, char** argv) {
     using namespace qt;
+    // A write past the file size limit then fails, and is reported, instead of killing the
+    // program with the terminal left raw.
+    (void)std::signal(SIGXFSZ, SIG_IGN);
     const Args args(argv + 1, argv + argc);
     if (!args.empty()) {
         if (auto command = find_subcommand(args.front())) {
@@ -64,7 +70,7 @@ int main(int argc, char** argv) {
     }
     // Unwinding puts the terminal back before the message goes out.
     try {
-        return run(std::get<Options>(parsed));
+        return run(std::get<Options>(parsed), std::vector<std::string>(argv, argv + argc));
     } catch (const std::exception& e) {
         return fail(e.what());
     }

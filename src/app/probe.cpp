@@ -121,7 +121,7 @@ int probe_command(const Args& args, Shell& shell) {
     const bool simulated = device == "empty" || device.starts_with("sim:");
     if (!simulated) list_ports(shell);
     if (usb_printer(device)) return say(shell, device + std::string(usb_printer_cannot), trouble);
-    auto cradle = open_cradle(device, true, unit_us, "", shell.clock);
+    auto cradle = open_cradle(device, true, unit_us, "", "", shell.clock);
     if (const auto* error = std::get_if<std::string>(&cradle))
         return say(shell, "cradle: " + *error, trouble);
     Port& port = *std::get<std::unique_ptr<Port>>(cradle);

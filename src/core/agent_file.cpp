@@ -1,24 +1,33 @@
 #include "core/agent_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <fstream>
-#include <iterator>
+#include <sys/stat.h>
+
+#include <algorithm>
+
+#include "platform/whole_file.h"
 
 namespace qt {
 
 std::optional<std::string> load_agent_file(std::array<std::uint8_t, 128>& image) {
     const std::string name = agent_file_name;
-    std::ifstream file(name, std::ios::binary);
-    if (!file) return name + ": cannot open the agent password file: " + std::strerror(errno);
-    image.fill(0);
-    file.read(reinterpret_cast<char*>(image.data()), static_cast<std::streamsize>(image.size()));
-    if (file.bad()) return name + ": cannot read the agent password file";
-    const auto got = file.gcount();
-    if (got < 103)
-        return name + ": the agent password file is too short (" + std::to_string(got) +
+    auto read = read_regular_file(name, image.size());
+    if (const int* fault = std::get_if<int>(&read))
+        return name + (*fault == not_regular_file ? ": cannot read" : ": cannot open") +
+               " the agent password file: " + read_fault_text(*fault);
+    const auto& bytes = std::get<std::vector<std::uint8_t>>(read);
+    if (bytes.size() < 103)
+        return name + ": the agent password file is too short (" + std::to_string(bytes.size()) +
                " bytes; the password needs 103)";
+    image.fill(0);
+    std::copy(bytes.begin(), bytes.end(), image.begin());
     return std::nullopt;
+}
+
+bool is_agent_file(const std::string& path) {
+    struct stat agent {};
+    struct stat other {};
+    return ::stat(agent_file_name, &agent) == 0 && ::stat(path.c_str(), &other) == 0 &&
+           agent.st_dev == other.st_dev && agent.st_ino == other.st_ino;
 }
 
 }  // namespace qt

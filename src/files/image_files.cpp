@@ -32,7 +32,8 @@ bool save_image(const State& st) {
 
 enum class Load { done, not_found, damaged };
 
-// Only a whole file reaches the read buffer; a refused one leaves it as it was.
+// Only a whole file reaches the read buffer; a refused one leaves it as it was. Anything but a
+// regular file (a FIFO, a terminal, a device) counts as no file at all.
 Load load_image(State& st) {
     const auto read = read_image_file(st.fname);
     if (const auto* error = std::get_if<ImageReadError>(&read))

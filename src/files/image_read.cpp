@@ -1,29 +1,33 @@
 #include "files/image_read.h"
 
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
+#include <algorithm>
+
+#include "platform/whole_file.h"
 
 namespace qt {
 
+// Anything but a regular file (a FIFO, a terminal, a device) counts as no file at all.
 std::variant<ImageFileBytes, ImageReadError> read_image_file(const std::string& name) {
-    std::FILE* file = std::fopen(name.c_str(), "rb");
-    if (file == nullptr) return ImageReadError{ImageReadError::cannot_open, errno, 0};
+    const auto read = read_regular_file(name, image_file_size);
+    if (const int* fault = std::get_if<int>(&read)) {
+        const auto kind =
+            *fault == not_regular_file ? ImageReadError::cannot_read : ImageReadError::cannot_open;
+        return ImageReadError{kind, *fault, 0};
+    }
+    const auto& got = std::get<std::vector<std::uint8_t>>(read);
+    if (got.size() < image_file_size)
+        return ImageReadError{ImageReadError::too_short, 0, got.size()};
     ImageFileBytes bytes{};
-    const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-    const int err = std::ferror(file) != 0 ? errno : 0;
-    (void)std::fclose(file);  // read only: nothing to lose
-    if (err != 0) return ImageReadError{ImageReadError::cannot_read, err, got};
-    if (got < bytes.size()) return ImageReadError{ImageReadError::too_short, 0, got};
+    std::copy_n(got.begin(), image_file_size, bytes.begin());
     return bytes;
 }
 
 std::string describe(const ImageReadError& error) {
     switch (error.kind) {
         case ImageReadError::cannot_open:
-            return std::string("cannot open: ") + std::strerror(error.err);
+            return "cannot open: " + read_fault_text(error.err);
         case ImageReadError::cannot_read:
-            return std::string("cannot read: ") + std::strerror(error.err);
+            return "cannot read: " + read_fault_text(error.err);
         case ImageReadError::too_short:
             return "too short (" + std::to_string(error.got) + " bytes of " +
                    std::to_string(image_file_size) + ")";

@@ -13,7 +13,7 @@ using ImageFileBytes = std::array<std::uint8_t, image_file_size>;
 
 struct ImageReadError {
     enum Kind { cannot_open, cannot_read, too_short } kind;
-    int err;          // errno of a failed open or read
+    int err;          // errno of a failed open or read, or not_regular_file
     std::size_t got;  // bytes of a file too short
 };
 

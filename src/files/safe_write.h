@@ -1,4 +1,5 @@
-// Whole-file writes that never leave a half-written file behind.
+// Whole-file writes that never leave a half-written file behind and never touch the agent
+// password file.
 #pragma once
 
 #include <cstdint>
@@ -7,8 +8,8 @@
 
 namespace qt {
 
-// Writes bytes to a temporary file beside name and renames it over name, so a failed write
-// leaves the old file whole. False when the file could not be created, written or renamed.
+// Replaces the file that name names with bytes, atomically (see replace_file). False when
+// name is the agent password file under any name, or the file could not be written.
 bool safe_write(const std::string& name, std::span<const std::uint8_t> bytes);
 
 }  // namespace qt

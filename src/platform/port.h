@@ -12,6 +12,8 @@ public:
     virtual std::array<std::uint16_t, 2> bios_bases() = 0;  // LPT1, LPT2; 0 = none
     virtual void out(std::uint16_t port, std::uint8_t value) = 0;
     virtual std::uint8_t in(std::uint16_t port) = 0;
+    // Puts out whatever the port holds back (a log's buffered lines); the end of every pass.
+    virtual void flush() {}
 };
 
 // No port at all: base 0, nothing is driven, the status register shows the data line high.

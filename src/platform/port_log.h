@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/port.h"
@@ -12,23 +13,31 @@ namespace qt {
 
 class PortLog final : public Port {
 public:
-    // Takes the open file and closes it at the end.
-    PortLog(std::unique_ptr<Port> port, Clock& clock, std::FILE* file)
-        : port_(std::move(port)), clock_(clock), file_(file) {}
-    ~PortLog() override { (void)std::fclose(file_); }
+    // An open log file and the name that a fault line calls it by.
+    struct File {
+        std::FILE* handle;
+        std::string name;
+    };
+    // Takes the file, writes heading as the run's first line and closes the file at the end.
+    PortLog(std::unique_ptr<Port> port, Clock& clock, File file, const std::string& heading);
+    // A log that could not be written is said once on stderr, after the terminal is back.
+    ~PortLog() override;
     PortLog(const PortLog&) = delete;
     PortLog& operator=(const PortLog&) = delete;
 
     std::array<std::uint16_t, 2> bios_bases() override { return port_->bios_bases(); }
     void out(std::uint16_t port, std::uint8_t value) override;
     std::uint8_t in(std::uint16_t port) override;
+    void flush() override;
 
 private:
     void line(char kind, std::uint16_t port, std::uint8_t value);
+    void check(bool ok);
 
     std::unique_ptr<Port> port_;
     Clock& clock_;
-    std::FILE* file_;
+    File file_;
+    int fault_ = 0;  // errno of the first failed write
 };
 
 }  // namespace qt

@@ -1,5 +1,5 @@
-// A request to stop, set by the signal handlers (SIGINT, SIGTERM, SIGHUP). Whoever waits
-// checks it and ends the program normally, so the terminal and the port are put right.
+// A request to stop, set by the signal handlers (SIGINT, SIGTERM, SIGHUP and the like). Whoever
+// waits checks it and ends the program normally, so the terminal and the port are put right.
 #pragma once
 
 #include <csignal>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Lists the includes between rooms and fails on one that points up or sideways: platform includes
-# nothing of the system, sim only the port and clock interfaces, and nothing includes app/.
+# nothing of the system, sim only the port and clock interfaces and the whole-file routines, and
+# nothing includes app/.
 # Usage: includes.sh [SOURCE_ROOT]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/../..}"
@@ -8,7 +9,7 @@ cd "${1:-$(dirname "$0")/../..}"
 # What each room may include besides itself: the rooms below it.
 declare -A may=(
   [platform]=""
-  [sim]="platform/port.h platform/clock.h"
+  [sim]="platform/port.h platform/clock.h platform/whole_file.h"
   [core]="platform"
   [get]="core platform"
   [screen]="get core platform"

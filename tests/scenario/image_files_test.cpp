@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
 
+#include "core/agent_file.h"
 #include "support/scenario.h"
 
 namespace qt::test {
@@ -105,6 +107,25 @@ TEST(ImageFiles, FailedSaveIsReported) {
     }
 }
 
+// The agent password file under any of its names is never saved over.
+TEST(ImageFiles, SaveOntoTheAgentPasswordFileFails) {
+    for (const char* name : {"QT315P2.DAT", "HARD", "SOFT"}) {
+        SCOPED_TRACE(name);
+        Scenario s;
+        const auto agent = default_agent_file();
+        write_bytes(agent_file_name, agent);
+        fs::create_hard_link(agent_file_name, "HARD");
+        fs::create_symlink(agent_file_name, "SOFT");
+        s.login().keys.add(key::f4).type(std::string(name) + "\r");
+        EXPECT_EQ(s.run(), -1);
+        EXPECT_EQ(help_row(s, 18, 58),
+                  std::string(19, ' ') + "Write file failure  !" + std::string(18, ' '));
+        EXPECT_EQ(s.speaker.error_tones(), 1u);
+        EXPECT_EQ(read_bytes(agent_file_name), agent);
+        EXPECT_TRUE(fs::is_symlink("SOFT"));
+    }
+}
+
 TEST(ImageFiles, SecondWordIsTheNextName) {
     Scenario s;
     s.login().keys.add(key::f4).type("ONE TWO\r").add(key::enter).add(key::f4).add(key::enter);
@@ -155,13 +176,17 @@ TEST(ImageFiles, LoadPrompt) {
 
 struct LoadCase {
     const char* what;
-    int size;  // -1: no file, -2: a folder of that name
+    int size;  // -1: no file, -2: a folder, -3: a FIFO, -4: a link to a device of that name
     const char* message;
 };
 
 // A scenario that loads the file F of the case; the read buffer holds a mark.
 void load_case(Scenario& s, const LoadCase& c) {
     if (c.size == -2) fs::create_directory("F");
+    if (c.size == -3) {
+        ASSERT_EQ(::mkfifo("F", 0644), 0);
+    }
+    if (c.size == -4) fs::create_symlink("/dev/zero", "F");
     if (c.size >= 0) write_bytes("F", pattern(static_cast<std::size_t>(c.size)));
     s.st.old_16.fill(0x5A);
     s.login().keys.add(key::f5).type("F\r");
@@ -171,6 +196,8 @@ void load_case(Scenario& s, const LoadCase& c) {
 TEST(ImageFiles, RefusedLoads) {
     for (const LoadCase& c : {LoadCase{"missing", -1, "File name cannot be found !"},
                               LoadCase{"folder", -2, "File name cannot be found !"},
+                              LoadCase{"FIFO", -3, "File name cannot be found !"},
+                              LoadCase{"device", -4, "File name cannot be found !"},
                               LoadCase{"empty", 0, "File is damaged  !"},
                               LoadCase{"short", 127, "File is damaged  !"}}) {
         SCOPED_TRACE(c.what);

@@ -199,6 +199,19 @@ TEST(Writer, FailedWriteIsReported) {
     EXPECT_EQ(s.text(24, 3, 35), "     PC PASSWORD WRITER PROGRAM    ");
 }
 
+// A wholesale password file that is a link to the agent password file is not written through.
+TEST(Writer, NeverWritesTheAgentPasswordFile) {
+    Scenario s;
+    const auto agent = default_agent_file();
+    write_bytes("QT315P2.DAT", agent);
+    fs::create_symlink("QT315P2.DAT", wholesale_file);
+    open_writer(s).keys.add(key::space);
+    EXPECT_EQ(s.run(), -1);
+    EXPECT_EQ(s.speaker.error_tones(), 1u);
+    EXPECT_EQ(read_bytes("QT315P2.DAT"), agent);
+    EXPECT_TRUE(fs::is_symlink(wholesale_file));
+}
+
 // F10 leaves the change in memory only; the writer shows it when opened again.
 TEST(Writer, F10KeepsTheChangeInMemory) {
     Scenario s;

@@ -44,4 +44,30 @@ status=$?
 "$qtprog" show zero.img | grep -q '^Capcode #1 .* - 0$' || fail "show: no capcode line"
 "$qtprog" probe --cradle empty > out.txt 2> err.txt < /dev/null
 [[ $? == 1 ]] && grep -q '^no answer' out.txt || fail "probe of an empty cradle: $(cat out.txt)"
+
+# Start-up files that are no regular files, and a port log onto the agent password file: one
+# line and status 1 at once, before anything is written; nothing hangs on a FIFO.
+starts_with_error() {  # expected text, then qtprog's arguments
+    local expected=$1
+    shift
+    timeout 10 "$qtprog" "$@" > out.txt 2> err.txt < /dev/null
+    local status=$?
+    [[ $status == 1 && $(wc -l < err.txt) == 1 ]] && grep -qF -- "$expected" err.txt ||
+        fail "qtprog $*: status $status: $(cat err.txt)"
+}
+mkfifo fifo
+starts_with_error "pager file fifo: not a regular file" --cradle sim:fifo
+ln -s /dev/zero zero
+starts_with_error "pager file zero: not a regular file" --cradle sim:zero
+ln QT315P2.DAT hard
+cp QT315P2.DAT agent.bak
+starts_with_error "agent password file" --cradle empty --port-log QT315P2.DAT
+starts_with_error "agent password file" --cradle empty --port-log hard
+cmp -s QT315P2.DAT agent.bak || fail "the port log wrote to the agent password file"
+rm QT315P2.DAT hard
+mkfifo QT315P2.DAT
+starts_with_error "QT315P2.DAT: cannot read the agent password file: not a regular file" --cradle empty
+rm QT315P2.DAT
+ln -s /dev/zero QT315P2.DAT
+starts_with_error "QT315P2.DAT: cannot read the agent password file: not a regular file" --cradle empty
 echo PASS

@@ -1,17 +1,22 @@
 #include "app/cradle.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
 #include <sstream>
 
 #include "app/options.h"
+#include "core/agent_file.h"
 #include "link/passes.h"
+#include "sim/cradle_file.h"
 #include "support/scenario.h"
 
 namespace qt::test {
 namespace {
+
+namespace fs = std::filesystem;
 
 Options cradle(const std::string& name, bool named = true) {
     Options o;
@@ -21,7 +26,8 @@ Options cradle(const std::string& name, bool named = true) {
 }
 
 std::variant<std::unique_ptr<Port>, std::string> open(const Options& o, Clock& clock) {
-    return open_cradle(o.cradle, o.cradle_named, o.link_delay_us, o.port_log, clock);
+    return open_cradle(o.cradle, o.cradle_named, o.link_delay_us, o.port_log, "# a test run",
+                       clock);
 }
 
 std::string error_of(std::variant<std::unique_ptr<Port>, std::string>& opened) {
@@ -41,8 +47,8 @@ TEST(Cradle, SimFileMissingIsABlankPagerAndWritesLandInIt) {
     Lines lines = cradle_lines(s.sys);
     read_pass(lines, PagerBytes(s.st.old_16.data(), pager_bytes));
     EXPECT_EQ(s.st.old_16[0], 0);
-    EXPECT_EQ(s.st.old_16[6], 0x55);                     // gap bytes are never read
-    EXPECT_FALSE(std::filesystem::exists("pager.bin"));  // nothing written yet
+    EXPECT_EQ(s.st.old_16[6], 0x55);        // gap bytes are never read
+    EXPECT_FALSE(fs::exists("pager.bin"));  // nothing written yet
 }
 
 TEST(Cradle, SimFileOfTheWrongSizeIsAClearError) {
@@ -69,7 +75,7 @@ TEST(Cradle, PortWithoutPermissionSaysHowToGetAccess) {
             << "running as root, which opens a node whatever its mode: no permission error to show";
     TempFolder folder;
     write_bytes("parport9", {});
-    std::filesystem::permissions("parport9", std::filesystem::perms::none);
+    fs::permissions("parport9", fs::perms::none);
     TestClock clock;
     auto opened = open(cradle((folder.path() / "parport9").string()), clock);
     EXPECT_NE(error_of(opened).find("lp group"), std::string::npos) << error_of(opened);
@@ -94,9 +100,125 @@ TEST(Cradle, PortLogShowsEveryAccessOfAnEmptyCradle) {
     std::ifstream in("port.log");
     std::vector<std::string> lines;
     for (std::string line; std::getline(in, line);) lines.push_back(line);
-    ASSERT_EQ(lines.size(), 30u + 1 + 8 * 3);
-    EXPECT_EQ(lines[0], "1234 w 378 1c");
-    EXPECT_EQ(lines[32], "1234 r 379 0");  // the log's clock stands still here
+    ASSERT_EQ(lines.size(), 1 + 30u + 1 + 8 * 3);
+    EXPECT_EQ(lines[0], "# a test run");
+    EXPECT_EQ(lines[1], "1234 w 378 1c");
+    EXPECT_EQ(lines[33], "1234 r 379 0");  // the log's clock stands still here
+}
+
+// The simulated pager's file is saved as every file is: a planted link at its old temporary name
+// leads nowhere, and a link to the file is followed.
+TEST(SimPagerFile, SavesThroughTheSafeWrite) {
+    TempFolder folder;
+    write_bytes("VICTIM", std::vector<std::uint8_t>(10, 1));
+    fs::create_symlink("VICTIM", "pager.bin.tmp");
+    fs::create_directory("store");
+    fs::create_symlink("store/real.bin", "linked.bin");
+    sim::Memory memory{};
+    memory[3] = 0x33;
+    EXPECT_TRUE(sim::save_pager_file("pager.bin", memory));
+    EXPECT_TRUE(sim::save_pager_file("linked.bin", memory));
+    EXPECT_EQ(read_bytes("VICTIM"), std::vector<std::uint8_t>(10, 1));
+    const std::vector<std::uint8_t> expected(memory.begin(), memory.end());
+    EXPECT_EQ(read_bytes("pager.bin"), expected);
+    EXPECT_EQ(read_bytes("store/real.bin"), expected);
+    EXPECT_TRUE(fs::is_symlink("linked.bin"));
+    // VICTIM, linked.bin, pager.bin, pager.bin.tmp, store: no temporary left behind
+    EXPECT_EQ(std::distance(fs::directory_iterator("."), fs::directory_iterator()), 5);
+}
+
+// Only a regular file of exactly 64 bytes is a pager's memory; anything else is one plain line,
+// at once.
+TEST(Cradle, SimFileMustBeARegularFileOf64Bytes) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    fs::create_symlink("/dev/zero", "zero");
+    fs::create_directory("dir");
+    write_bytes("long.bin", std::vector<std::uint8_t>(65));
+    write_bytes("huge.bin", std::vector<std::uint8_t>(100000));
+    const std::pair<const char*, const char*> cases[] = {
+        {"fifo", "cannot read the pager file fifo: not a regular file"},
+        {"zero", "cannot read the pager file zero: not a regular file"},
+        {"dir", "cannot read the pager file dir: not a regular file"},
+        {"long.bin", "long.bin is not a pager file: it holds more than 64 bytes, not 64"},
+        {"huge.bin", "huge.bin is not a pager file: it holds more than 64 bytes, not 64"},
+    };
+    TestClock clock;
+    for (const auto& [name, line] : cases) {
+        auto opened = open(cradle(std::string("sim:") + name), clock);
+        EXPECT_EQ(error_of(opened), line);
+    }
+}
+
+// The agent password file under any name: an error before anything is written to it.
+TEST(Cradle, PortLogOntoTheAgentPasswordFileIsAnError) {
+    TempFolder folder;
+    const auto agent = default_agent_file();
+    write_bytes(agent_file_name, agent);
+    fs::create_hard_link(agent_file_name, "HARD");
+    fs::create_symlink(agent_file_name, "SOFT");
+    TestClock clock;
+    for (const char* name : {"QT315P2.DAT", "HARD", "SOFT"}) {
+        Options o = cradle("empty");
+        o.port_log = name;
+        auto opened = open(o, clock);
+        EXPECT_EQ(error_of(opened), std::string("--port-log ") + name +
+                                        " is the agent password file, which is never written");
+        EXPECT_EQ(read_bytes(agent_file_name), agent);
+    }
+}
+
+std::vector<std::string> lines_of(const char* file) {
+    std::ifstream in(file);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// Each run adds to the log after its own heading; what came before stays. A pass's end puts
+// its lines out while the program still runs.
+TEST(Cradle, PortLogAppendsEachRunAndFlushesAtTheEndOfAPass) {
+    TempFolder folder;
+    TestClock clock;
+    for (const char* heading : {"# first run", "# second run"}) {
+        auto opened = open_cradle("empty", true, 1000, "port.log", heading, clock);
+        ASSERT_EQ(error_of(opened), "");
+        Port& port = *std::get<std::unique_ptr<Port>>(opened);
+        port.out(0x378, 0x1C);
+        port.flush();
+        EXPECT_EQ(lines_of("port.log").back(), "0 w 378 1c");
+        port.in(0x379);
+    }
+    EXPECT_EQ(lines_of("port.log"),
+              (std::vector<std::string>{"# first run", "0 w 378 1c", "0 r 379 0", "# second run",
+                                        "0 w 378 1c", "0 r 379 0"}));
+}
+
+// A log that cannot be written (a full disk) is said once, at the end, whatever the number of
+// failed writes.
+TEST(Cradle, PortLogThatCannotBeWrittenIsReportedOnceAtExit) {
+    TestClock clock;
+    testing::internal::CaptureStderr();
+    {
+        auto opened = open_cradle("empty", true, 1000, "/dev/full", "# run", clock);
+        ASSERT_EQ(error_of(opened), "");
+        Port& port = *std::get<std::unique_ptr<Port>>(opened);
+        for (int pass = 0; pass < 3; ++pass) {
+            for (int n = 0; n < 1000; ++n) port.out(0x378, 0x1C);
+            port.flush();
+        }
+    }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "qtprog: the port log /dev/full could not be written: No space left on device\n");
+}
+
+// The heading says when and how the program started, on one line whatever the words hold.
+TEST(Cradle, PortLogHeadingQuotesTheCommandLine) {
+    const std::string heading =
+        port_log_heading({"qtprog", "--cradle", "sim:my pager", "--port-log", "it's\nlog"}, 0);
+    EXPECT_TRUE(heading.starts_with("# started 19")) << heading;  // 1970, or 1969 west of UTC
+    EXPECT_TRUE(heading.ends_with(": qtprog --cradle 'sim:my pager' --port-log 'it'\\''s?log'"))
+        << heading;
 }
 
 }  // namespace

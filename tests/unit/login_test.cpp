@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "core/agent_file.h"
 #include "support/scenario.h"
@@ -112,6 +115,27 @@ TEST(AgentFile, MissingOrShortIsAClearError) {
     write_bytes(agent_file_name, longer);
     EXPECT_FALSE(load_agent_file(image).has_value());
     EXPECT_EQ(image[127], 0x22);
+}
+
+// A FIFO would hang the start, a device would log in with whatever it gives.
+TEST(AgentFile, OnlyARegularFileIsRead) {
+    namespace fs = std::filesystem;
+    const std::pair<const char*, void (*)()> kinds[] = {
+        {"FIFO", [] { ASSERT_EQ(::mkfifo(agent_file_name, 0644), 0); }},
+        {"device", [] { fs::create_symlink("/dev/zero", agent_file_name); }},
+        {"folder", [] { fs::create_directory(agent_file_name); }},
+    };
+    for (const auto& [kind, make] : kinds) {
+        SCOPED_TRACE(kind);
+        TempFolder folder;
+        make();
+        std::array<std::uint8_t, 128> image{};
+        image.fill(0x77);
+        const auto error = load_agent_file(image);
+        ASSERT_TRUE(error.has_value());
+        EXPECT_EQ(*error, "QT315P2.DAT: cannot read the agent password file: not a regular file");
+        EXPECT_EQ(image[100], 0x77);
+    }
 }
 
 }  // namespace

@@ -215,7 +215,7 @@ TEST(Show, FilesThatF5RefusesAreErrorsAndTheOthersGoOn) {
     EXPECT_EQ(r.err,
               "qtprog show: missing.img: cannot open: No such file or directory\n"
               "qtprog show: short.img: too short (127 bytes of 128)\n"
-              "qtprog show: folder.img: cannot read: Is a directory\n");
+              "qtprog show: folder.img: cannot read: not a regular file\n");
     const auto lines = lines_of(r.out);
     auto start = start_lines();
     std::vector<std::string> expected = {"==> good.img <=="};

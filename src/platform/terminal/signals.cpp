@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <csignal>
@@ -16,8 +17,14 @@ namespace qt {
 
 namespace {
 
-constexpr std::array stop_signals{SIGINT, SIGTERM, SIGHUP};
-constexpr std::array crash_signals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL};
+// Every signal whose default ends the process is one of these: a request to stop, on which the
+// program ends normally and so puts the terminal and the port back, or a fault.
+constexpr std::array stop_signals{SIGINT,  SIGTERM,   SIGHUP,    SIGQUIT, SIGUSR1,
+                                  SIGUSR2, SIGALRM,   SIGPIPE,   SIGPOLL, SIGPROF,
+                                  SIGPWR,  SIGSTKFLT, SIGVTALRM, SIGXCPU};
+constexpr std::array crash_signals{SIGSEGV, SIGABRT, SIGBUS, SIGFPE, SIGILL, SIGSYS, SIGTRAP};
+// The real-time signals, SIGRTMIN to SIGRTMAX, are requests to stop too.
+constexpr std::size_t max_realtime = 33;
 
 // What the handlers may touch: plain data written before they are installed.
 volatile std::sig_atomic_t wake_write = -1;
@@ -29,6 +36,9 @@ std::size_t crash_reset_len = 0;
 struct sigaction previous_winch {};
 std::array<struct sigaction, stop_signals.size()> previous_stop{};
 std::array<struct sigaction, crash_signals.size()> previous_crash{};
+std::array<struct sigaction, max_realtime> previous_realtime{};
+
+int realtime_count() { return std::min(SIGRTMAX - SIGRTMIN + 1, static_cast<int>(max_realtime)); }
 
 void wake() {
     const int saved = errno;
@@ -74,6 +84,8 @@ TerminalSignals::TerminalSignals() {
     stop_requested = 0;
     for (std::size_t i = 0; i < stop_signals.size(); ++i)
         install(stop_signals[i], on_stop, 0, &previous_stop[i]);
+    for (int i = 0; i < realtime_count(); ++i)
+        install(SIGRTMIN + i, on_stop, 0, &previous_realtime[static_cast<std::size_t>(i)]);
 }
 
 TerminalSignals::~TerminalSignals() {
@@ -84,6 +96,8 @@ TerminalSignals::~TerminalSignals() {
     }
     for (std::size_t i = 0; i < stop_signals.size(); ++i)
         sigaction(stop_signals[i], &previous_stop[i], nullptr);
+    for (int i = 0; i < realtime_count(); ++i)
+        sigaction(SIGRTMIN + i, &previous_realtime[static_cast<std::size_t>(i)], nullptr);
     close(wake_write);
     wake_write = -1;
     close(wake_read_);

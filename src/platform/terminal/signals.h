@@ -1,5 +1,6 @@
-// Signals while the terminal is ours. SIGINT, SIGTERM and SIGHUP only ask the program to
-// stop and wake the key wait; the program then ends normally. A crash puts the terminal
+// Signals while the terminal is ours. SIGINT, SIGTERM, SIGHUP and every other signal that
+// would end the program without a fault only ask it to stop and wake the key wait; the program
+// then ends normally. A crash puts the terminal
 // back with async-signal-safe calls only and dies of the same signal.
 #pragma once
 

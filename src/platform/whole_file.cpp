@@ -1,0 +1,152 @@
+#include "platform/whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <utility>
+
+namespace qt {
+
+namespace {
+
+// A descriptor closed on every way out.
+class Fd {
+public:
+    explicit Fd(int fd) : fd_(fd) {}
+    ~Fd() {
+        if (fd_ >= 0) ::close(fd_);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return fd_; }
+    // Closes now, for the writes whose close may report the fault.
+    bool close() {
+        const int fd = fd_;
+        fd_ = -1;
+        return ::close(fd) == 0;
+    }
+
+private:
+    int fd_;
+};
+
+bool write_all(int fd, std::span<const std::uint8_t> bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// "dir/" of "dir/name", "" of "name".
+std::string folder_of(const std::string& path) {
+    const auto slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The file that path names once its symbolic links are followed; a link that goes nowhere
+// names the file it would create. Too many links leave a link, which the caller refuses.
+std::string follow_links(std::string path) {
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+        std::array<char, PATH_MAX> target{};
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n <= 0 || static_cast<std::size_t>(n) >= target.size()) return path;
+        std::string link(target.data(), static_cast<std::size_t>(n));
+        path = link.front() == '/' ? std::move(link) : folder_of(path).append(link);
+    }
+    return path;
+}
+
+// The mode a new file gets, as open() would give it.
+mode_t new_file_mode() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// For a file that other names share: the same file, cut and written anew.
+bool rewrite_in_place(const std::string& path, const struct stat& seen,
+                      std::span<const std::uint8_t> bytes) {
+    Fd fd(::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC));
+    struct stat st {};
+    if (fd.get() < 0 || ::fstat(fd.get(), &st) != 0) return false;
+    if (st.st_dev != seen.st_dev || st.st_ino != seen.st_ino) return false;
+    return ::ftruncate(fd.get(), 0) == 0 && write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0 &&
+           fd.close();
+}
+
+bool sync_folder(const std::string& folder) {
+    Fd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.get() >= 0 && ::fsync(fd.get()) == 0;
+}
+
+}  // namespace
+
+std::variant<std::vector<std::uint8_t>, int> read_regular_file(const std::string& path,
+                                                               std::size_t limit) {
+    // Refused before the open, so that opening a device has no effect on it, and again after
+    // it, in case the name changed in between.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return not_regular_file;
+    Fd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (fd.get() < 0) return errno;
+    if (::fstat(fd.get(), &st) != 0) return errno;
+    if (!S_ISREG(st.st_mode)) return not_regular_file;
+    std::vector<std::uint8_t> bytes(limit);
+    std::size_t got = 0;
+    while (got < limit) {
+        const ssize_t n = ::read(fd.get(), bytes.data() + got, limit - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) break;
+        got += static_cast<std::size_t>(n);
+    }
+    bytes.resize(got);
+    return bytes;
+}
+
+std::string read_fault_text(int fault) {
+    return fault == not_regular_file ? "not a regular file" : std::strerror(fault);
+}
+
+bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes) {
+    const std::string target = follow_links(path);
+    mode_t mode = 0;
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode) || ::access(target.c_str(), W_OK) != 0) return false;
+        if (st.st_nlink > 1) return rewrite_in_place(target, st, bytes);
+        mode = st.st_mode & 07777;
+    } else if (errno == ENOENT) {
+        mode = new_file_mode();
+    } else {
+        return false;
+    }
+    const std::string folder = folder_of(target);
+    std::string temp = folder + "." + target.substr(folder.size()) + ".XXXXXX";
+    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0) return false;
+    // mkstemp makes the file 0600 whatever the umask; the target's mode is set outright. On
+    // disk before the rename, so a crash cannot leave an empty file in the old one's place.
+    const bool written = ::fchmod(fd.get(), mode) == 0 && write_all(fd.get(), bytes) &&
+                         ::fsync(fd.get()) == 0 && fd.close();
+    if (!written || std::rename(temp.c_str(), target.c_str()) != 0) {
+        ::unlink(temp.c_str());
+        return false;
+    }
+    return sync_folder(folder);
+}
+
+}  // namespace qt

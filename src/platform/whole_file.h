@@ -1,0 +1,32 @@
+// Small files read and written whole, by name. A read takes regular files only, so a FIFO or a
+// device can neither hang the program nor feed it without end; a write replaces its target in
+// one step, so a failure or a crash leaves the old contents whole.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace qt {
+
+// The fault of a read that is not an errno: the name is a FIFO, a device or a folder.
+inline constexpr int not_regular_file = -1;
+
+// At most limit bytes from the start of a regular file (limit + 1 tells a caller that needs
+// an exact size whether the file is longer), or the errno of the fault.
+std::variant<std::vector<std::uint8_t>, int> read_regular_file(const std::string& path,
+                                                               std::size_t limit);
+// The fault as a line says it: "not a regular file", or the system's text for the errno.
+std::string read_fault_text(int fault);
+
+// Puts bytes in the file that path names. A symbolic link is followed and its target replaced;
+// the new contents go to an unpredictable temporary file beside the target, which keeps the
+// target's mode, is synced and renamed over it, and the folder is synced. A file with several
+// hard links is rewritten in place, so that every name keeps seeing it (a failure there may
+// leave it cut short). False when the target is not a regular file, may not be written, or a
+// step fails; a replaced file then stays as it was.
+bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes);
+
+}  // namespace qt
