@@ -24,10 +24,8 @@ std::variant<ImageFileBytes, ImageReadError> read_image_file(const std::string& 
 
 std::string describe(const ImageReadError& error) {
     switch (error.kind) {
-        case ImageReadError::cannot_open:
-            return "cannot open: " + read_fault_text(error.err);
-        case ImageReadError::cannot_read:
-            return "cannot read: " + read_fault_text(error.err);
+        case ImageReadError::cannot_open: return "cannot open: " + read_fault_text(error.err);
+        case ImageReadError::cannot_read: return "cannot read: " + read_fault_text(error.err);
         case ImageReadError::too_short:
             return "too short (" + std::to_string(error.got) + " bytes of " +
                    std::to_string(image_file_size) + ")";
