@@ -1,89 +1,14 @@
 // The real terminal path on a pseudo-terminal: ncurses' keypad decoding of the bytes a
 // terminal sends, the end of input, stop signals, and what the presenter writes.
-#include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
-
-#include <clocale>
-#include <csignal>
-#include <cstdlib>
-#include <memory>
-#include <string>
+#include <termios.h>
 
 #include "platform/program_end.h"
-#include "platform/terminal/curses_screen.h"
-#include "platform/terminal/presenter.h"
-#include "platform/terminal/signals.h"
-#include "platform/terminal/terminal_keys.h"
+#include "unit/pty_terminal.h"
 
 namespace qt {
 namespace {
 
-// An xterm on the master side of a pty; the program's screen on the slave side.
-class PtyTerminal : public ::testing::Test {
-protected:
-    void start(unsigned short cols = 80, unsigned short rows = 25) {
-        std::setlocale(LC_ALL, "C.UTF-8");
-        setenv("TERM", "xterm-256color", 1);
-        unsetenv("LINES");  // the size is the pty's
-        unsetenv("COLUMNS");
-        winsize size{rows, cols, 0, 0};
-        ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
-        out_ = fdopen(dup(slave_), "w");
-        in_ = fdopen(dup(slave_), "r");
-        screen_ = std::make_unique<CursesScreen>(out_, in_);
-        presenter_ = std::make_unique<CursesPresenter>(screen_->depth());
-        keys_ = std::make_unique<TerminalKeys>(fileno(in_), *presenter_, signals_);
-        output();  // the start-up sequences
-    }
-
-    void TearDown() override {
-        keys_.reset();
-        presenter_.reset();
-        screen_.reset();
-        if (out_ != nullptr) fclose(out_);
-        if (in_ != nullptr) fclose(in_);
-        if (master_ >= 0) close(master_);
-        if (slave_ >= 0) close(slave_);
-        out_ = in_ = nullptr;
-        master_ = slave_ = -1;
-    }
-
-    void type(std::string_view bytes) {
-        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    }
-
-    // What the screen has sent since the last look: a mark written behind it shows where
-    // it ends.
-    std::string output() {
-        static constexpr std::string_view mark = "\x1b_qtprog-mark\x1b\\";
-        EXPECT_EQ(write(slave_, mark.data(), mark.size()), ssize_t(mark.size()));
-        std::string got;
-        char buf[4096];
-        while (got.find(mark) == std::string::npos) {
-            const ssize_t n = read(master_, buf, sizeof buf);
-            if (n <= 0) break;
-            got.append(buf, std::size_t(n));
-        }
-        return got.substr(0, got.find(mark));
-    }
-
-    void resize(unsigned short cols, unsigned short rows) {
-        winsize size{rows, cols, 0, 0};
-        ioctl(master_, TIOCSWINSZ, &size);
-        raise(SIGWINCH);
-    }
-
-    int master_ = -1;
-    int slave_ = -1;
-    std::FILE* out_ = nullptr;
-    std::FILE* in_ = nullptr;
-    TerminalSignals signals_;
-    std::unique_ptr<CursesScreen> screen_;
-    std::unique_ptr<CursesPresenter> presenter_;
-    std::unique_ptr<TerminalKeys> keys_;
-};
+using test::PtyTerminal;
 
 struct TypedKey {
     const char* name;
@@ -145,14 +70,25 @@ TEST_F(PtyTerminal, EndOfInputEndsTheProgram) {
     }
 }
 
-TEST_F(PtyTerminal, CtrlCEndsTheProgram) {
+// CTRL+C and CTRL+Z stay the terminal's signals, so they act at once, even in a timed wait
+// or behind typed keys; the PC's other control keys reach the program.
+TEST_F(PtyTerminal, SignalKeysStayTheTerminalsTheRestAreKeys) {
     start();
-    type("\x03");
-    try {
-        keys_->next();
-        FAIL() << "CTRL+C came through as a key";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 1);
+    termios modes{};
+    ASSERT_EQ(tcgetattr(slave_, &modes), 0);
+    EXPECT_NE(modes.c_lflag & ISIG, 0u);
+    EXPECT_EQ(modes.c_cc[VINTR], 0x03);
+    EXPECT_EQ(modes.c_cc[VSUSP], 0x1A);
+    EXPECT_EQ(modes.c_cc[VQUIT], _POSIX_VDISABLE);
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
+    const TypedKey control_keys[] = {
+        {"CTRL+\\", "\x1c", 0x2B1C}, {"CTRL+S", "\x13", 0x1F13},    {"CTRL+Q", "\x11", 0x1011},
+        {"CTRL+]", "\x1d", 0x1B1D},  {"CTRL+@", {"\0", 1}, 0x0300},
+    };
+    for (const TypedKey& k : control_keys) {
+        type(k.bytes);
+        const std::uint16_t got = keys_->next();
+        EXPECT_EQ(got, k.pc) << k.name << ": wanted 0x" << std::hex << k.pc << ", got 0x" << got;
     }
 }
 

@@ -1,19 +1,44 @@
 #include "platform/terminal/curses_screen.h"
 
 #include <term.h>
+#include <termios.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <stdexcept>
+#include <system_error>
+
+#include "platform/terminal/key_decoder.h"
 
 namespace qt {
+
+namespace {
+
+// What cbreak leaves to the terminal that the PC keyboard has as keys: CTRL+\ (VQUIT) and
+// CTRL+S, CTRL+Q (flow control). CTRL+C and CTRL+Z stay the terminal's signals.
+void keys_for_the_program(int fd) {
+    termios modes{};
+    if (tcgetattr(fd, &modes) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot read the terminal's modes");
+    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON);
+    if (tcsetattr(fd, TCSADRAIN, &modes) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot set the terminal's modes");
+    def_prog_mode();  // ncurses keeps these modes when it puts its own back
+}
+
+}  // namespace
 
 CursesScreen::CursesScreen(std::FILE* out, std::FILE* in) : screen_(newterm(nullptr, out, in)) {
     if (screen_ == nullptr) throw std::runtime_error("cannot start the terminal screen");
     set_term(screen_);
-    raw();
+    cbreak();
     noecho();
     nonl();
+    keys_for_the_program(fileno(in));
     keypad(stdscr, TRUE);
+    define_key_sequences();
     nodelay(stdscr, TRUE);
     set_escdelay(25);
     depth_ = init_pc_colours();

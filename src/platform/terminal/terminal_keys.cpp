@@ -6,35 +6,29 @@
 
 #include "platform/program_end.h"
 #include "platform/stop_request.h"
-#include "platform/terminal/key_decoder.h"
 
 namespace qt {
 
-namespace {
-constexpr std::uint16_t ctrl_c = 0x2E03;
-}  // namespace
-
 bool TerminalKeys::waiting() {
     end_if_stop_requested();
-    if (!ahead_) ahead_ = take();
-    return ahead_.has_value();
+    return !ahead_.empty() || take();
 }
 
 std::uint16_t TerminalKeys::next() {
     for (;;) {
         end_if_stop_requested();
-        if (!ahead_) ahead_ = take();
-        if (ahead_) {
-            const std::uint16_t code = *ahead_;
-            ahead_.reset();
+        if (!ahead_.empty() || take()) {
+            const std::uint16_t code = ahead_.front();
+            ahead_.pop_front();
             return code;
         }
         wait_for_input();
     }
 }
 
-// Keys typed while the screen is too small to be seen are dropped.
-std::optional<std::uint16_t> TerminalKeys::take() {
+// Reads what has arrived until a key is complete. Keys typed while the screen is too small
+// to be seen are dropped.
+bool TerminalKeys::take() {
     if (TerminalSignals::take_resize()) {
         winsize size{};
         if (ioctl(input_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
@@ -44,12 +38,12 @@ std::optional<std::uint16_t> TerminalKeys::take() {
     for (;;) {
         wint_t value = 0;
         const int status = get_wch(&value);
-        if (status == ERR) return std::nullopt;
-        const TerminalInput input = decode_input(status, static_cast<std::uint32_t>(value));
-        if (input.kind == TerminalInput::resize) presenter_.redraw();
-        // CTRL+C ends the program as it would in the shell, terminal restored.
-        if (input.kind == TerminalInput::key && input.code == ctrl_c) end_program(1);
-        if (input.kind == TerminalInput::key && !presenter_.too_small()) return input.code;
+        for (const TerminalInput& in : decoder_.feed(status, static_cast<std::uint32_t>(value))) {
+            if (in.kind == TerminalInput::resize) presenter_.redraw();
+            if (in.kind == TerminalInput::key && !presenter_.too_small()) ahead_.push_back(in.code);
+        }
+        if (!ahead_.empty()) return true;
+        if (status == ERR) return false;
     }
 }
 
