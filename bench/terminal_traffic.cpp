@@ -128,7 +128,7 @@ std::vector<std::size_t> run_script(PtyXterm& xterm,
     CountingKeys keys(xterm, script);
     {
         CursesScreen screen(xterm.out(), xterm.in());
-        CursesPresenter presenter(screen.depth());
+        CursesPresenter presenter(screen.depth(), fileno(xterm.in()));
         xterm.take();  // the screen's start-up sequences
         Console console(0x07);
         console.set_presenter(&presenter);

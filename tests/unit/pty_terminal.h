@@ -32,7 +32,7 @@ protected:
         out_ = fdopen(dup(slave_), "w");
         in_ = fdopen(dup(slave_), "r");
         screen_ = std::make_unique<CursesScreen>(out_, in_);
-        presenter_ = std::make_unique<CursesPresenter>(screen_->depth());
+        presenter_ = std::make_unique<CursesPresenter>(screen_->depth(), slave_);
         keys_ = std::make_unique<TerminalKeys>(fileno(in_), *presenter_, signals_);
         output();  // the start-up sequences
     }

@@ -2,6 +2,9 @@
 // terminal sends, the end of input, stop signals, and what the presenter writes.
 #include <termios.h>
 
+#include <map>
+#include <vector>
+
 #include "platform/program_end.h"
 #include "unit/pty_terminal.h"
 
@@ -135,7 +138,7 @@ TEST_F(PtyTerminal, OnlyChangedCellsGoOut) {
 
 TEST_F(PtyTerminal, TooSmallShowsANoticeUntilEnlarged) {
     start(60, 20);
-    signals_.arm(slave_, termios{}, "");
+    signals_.arm(slave_, termios{}, "", "");
     Console console(0x07);
     console.set_presenter(presenter_.get());
     console.write("HELLO");
@@ -149,6 +152,121 @@ TEST_F(PtyTerminal, TooSmallShowsANoticeUntilEnlarged) {
     type("w");
     EXPECT_EQ(keys_->next(), 0x1177);
     EXPECT_NE(output().find("HELLO"), std::string::npos) << "no redraw after enlarging";
+}
+
+// What a terminal makes of SGR sequences: the colours and modes each printed character gets.
+struct Sgr {
+    int fg = -1;  // -1: the terminal's default
+    int bg = -1;
+    bool bold = false;
+    bool blink = false;
+    bool operator==(const Sgr&) const = default;
+};
+
+std::vector<std::pair<char, Sgr>> printed_with_sgr(const std::string& out) {
+    std::vector<std::pair<char, Sgr>> printed;
+    Sgr sgr;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != '\x1b') {
+            if (out[i] >= 0x20 && out[i] < 0x7F) printed.emplace_back(out[i], sgr);
+            continue;
+        }
+        if (i + 1 < out.size() && (out[i + 1] == '(' || out[i + 1] == ')')) {
+            i += 2;  // character set choice
+            continue;
+        }
+        if (i + 1 >= out.size() || out[i + 1] != '[') continue;
+        std::size_t end = i + 2;
+        while (end < out.size() && !(out[end] >= 0x40 && out[end] <= 0x7E)) ++end;
+        if (end < out.size() && out[end] == 'm') {
+            std::vector<int> params;
+            std::string num;
+            for (std::size_t j = i + 2; j <= end; ++j) {
+                if (out[j] == ';' || out[j] == 'm') {
+                    params.push_back(num.empty() ? 0 : std::stoi(num));
+                    num.clear();
+                } else {
+                    num += out[j];
+                }
+            }
+            for (std::size_t k = 0; k < params.size(); ++k) {
+                const int p = params[k];
+                if (p == 0) sgr = Sgr{};
+                if (p == 1) sgr.bold = true;
+                if (p == 5) sgr.blink = true;
+                if (p == 22) sgr.bold = false;
+                if (p == 25) sgr.blink = false;
+                if (p >= 30 && p <= 37) sgr.fg = p - 30;
+                if (p >= 40 && p <= 47) sgr.bg = p - 40;
+                if (p >= 90 && p <= 97) sgr.fg = p - 90 + 8;
+                if (p >= 100 && p <= 107) sgr.bg = p - 100 + 8;
+                if (p == 39) sgr.fg = -1;
+                if (p == 49) sgr.bg = -1;
+                if ((p == 38 || p == 48) && k + 2 < params.size() && params[k + 1] == 5) {
+                    (p == 38 ? sgr.fg : sgr.bg) = params[k + 2];
+                    k += 2;
+                }
+            }
+        }
+        i = end;
+    }
+    return printed;
+}
+
+// PC attributes as the terminal shows them: curses colours are RGB (red 1, blue 4), PC
+// colours BGR; bright foregrounds are colours 8..15, or bold where there are only 8.
+TEST_F(PtyTerminal, PcAttributesBecomeTheTerminalsColours) {
+    struct Case {
+        std::uint8_t attr;
+        Sgr sixteen;
+        Sgr eight;
+    };
+    const Case cases[] = {
+        {0x1F, {15, 4}, {7, 4, true}},                     // bright white on blue
+        {0x4E, {11, 1}, {3, 1, true}},                     // yellow on red
+        {0x8E, {11, 0, false, true}, {3, 0, true, true}},  // blinking yellow on black
+        {0x70, {0, 7}, {0, 7}},                            // black on white
+        {0x02, {2, 0}, {2, 0}},                            // green on black
+        {0x07, {7, 0}, {7, 0}},                            // the start attribute
+        {0x31, {4, 6}, {4, 6}},                            // blue on cyan
+    };
+    for (const char* term : {"xterm-256color", "xterm"}) {
+        SCOPED_TRACE(term);
+        start(80, 25, term);
+        Console console(0x07);
+        console.set_presenter(presenter_.get());
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            console.set_attr(cases[i].attr);
+            console.write(std::string(1, static_cast<char>('A' + i)));
+        }
+        console.flush();
+        std::map<char, Sgr> got;
+        for (const auto& [c, sgr] : printed_with_sgr(output())) got[c] = sgr;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Sgr& want = std::string(term) == "xterm" ? cases[i].eight : cases[i].sixteen;
+            const Sgr& shown = got[static_cast<char>('A' + i)];
+            EXPECT_EQ(shown, want) << "attribute 0x" << std::hex << int{cases[i].attr} << std::dec
+                                   << ": fg " << shown.fg << " bg " << shown.bg << " bold "
+                                   << shown.bold << " blink " << shown.blink;
+        }
+        TearDown();
+    }
+}
+
+// Where the locale has no UTF-8, frames come out in the terminal's line-drawing set and the
+// marks it lacks in ASCII, never as blanks.
+TEST_F(PtyTerminal, FramesAndMarksWithoutUtf8) {
+    start(80, 25, "xterm-256color", "C");
+    Console console(0x1F);
+    console.set_presenter(presenter_.get());
+    console.write("\xC9\xCD\xBB\xDA\xC4\xBF\xB3\xBA|\x11\xDD\x10\x1E\x1F\x82");
+    console.flush();
+    const std::string out = output();
+    std::string text;
+    for (const auto& printed : printed_with_sgr(out)) text += printed.first;
+    EXPECT_NE(out.find("\x1b(0"), std::string::npos) << "the line-drawing set is not used";
+    EXPECT_NE(text.find("lqklqkxx|<#>^v?"), std::string::npos) << text;
+    std::setlocale(LC_ALL, "C.UTF-8");
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <initializer_list>
 #include <stdexcept>
 #include <system_error>
 
@@ -49,14 +50,24 @@ CursesScreen::~CursesScreen() {
     delscreen(screen_);
 }
 
-std::string CursesScreen::reset_sequence() {
+namespace {
+
+std::string capabilities(std::initializer_list<const char*> names) {
     std::string out;
-    for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"}) {
+    for (const char* cap : names) {
         const char* s = tigetstr(cap);
         if (s != nullptr && s != reinterpret_cast<const char*>(-1)) out += s;
     }
     return out;
 }
+
+}  // namespace
+
+std::string CursesScreen::reset_sequence() {
+    return capabilities({"sgr0", "cnorm", "rmkx", "rmcup"});
+}
+
+std::string CursesScreen::enter_sequence() { return capabilities({"smcup", "smkx"}); }
 
 // The terminal type's size as ncurses will see it, or a line that says what is wrong.
 std::optional<std::string> terminal_type_unusable(int fd, int min_cols, int min_rows) {

@@ -25,6 +25,8 @@ public:
     // What puts the terminal back without curses: attributes off, cursor on, keypad and
     // alternate screen off.
     static std::string reset_sequence();
+    // What takes it again after a stop: alternate screen and keypad transmit mode.
+    static std::string enter_sequence();
 
 private:
     SCREEN* screen_;

@@ -29,25 +29,25 @@ std::uint16_t TerminalKeys::next() {
 // Reads what has arrived until a key is complete. Keys typed while the screen is too small
 // to be seen are dropped.
 bool TerminalKeys::take() {
-    if (TerminalSignals::take_resize()) {
-        winsize size{};
-        if (ioctl(input_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-            resize_term(size.ws_row, size.ws_col);  // no KEY_RESIZE: the redraw is here
-        presenter_.redraw();
-    }
     for (;;) {
         wint_t value = 0;
-        const int status = get_wch(&value);
+        int status = ERR;
+        bool hidden = false;
+        {
+            const auto held = presenter_.hold();  // a resize that came first is drawn first
+            status = get_wch(&value);
+            hidden = presenter_.too_small();
+        }
         for (const TerminalInput& in : decoder_.feed(status, static_cast<std::uint32_t>(value))) {
             if (in.kind == TerminalInput::resize) presenter_.redraw();
-            if (in.kind == TerminalInput::key && !presenter_.too_small()) ahead_.push_back(in.code);
+            if (in.kind == TerminalInput::key && !hidden) ahead_.push_back(in.code);
         }
         if (!ahead_.empty()) return true;
         if (status == ERR) return false;
     }
 }
 
-// Sleeps until input, a signal or a resize. A terminal that hangs up or reaches its end
+// Sleeps until input or a stop request. A terminal that hangs up or reaches its end
 // of input ends the program.
 void TerminalKeys::wait_for_input() {
     pollfd fds[] = {{input_fd_, POLLIN, 0}, {signals_.wake_fd(), POLLIN, 0}};

@@ -1,5 +1,5 @@
 // Keys from the terminal: ncurses decodes the escape sequences, the key decoder makes PC
-// codes of them. The wait sleeps in poll() on the terminal and the signal pipe.
+// codes of them. The wait sleeps in poll() on the terminal and the stop signals' pipe.
 #pragma once
 
 #include <deque>
