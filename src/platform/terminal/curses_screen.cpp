@@ -52,12 +52,15 @@ CursesScreen::~CursesScreen() {
 
 namespace {
 
+bool has_capability(const char* name) {
+    const char* s = tigetstr(name);
+    return s != nullptr && s != reinterpret_cast<const char*>(-1);
+}
+
 std::string capabilities(std::initializer_list<const char*> names) {
     std::string out;
-    for (const char* cap : names) {
-        const char* s = tigetstr(cap);
-        if (s != nullptr && s != reinterpret_cast<const char*>(-1)) out += s;
-    }
+    for (const char* cap : names)
+        if (has_capability(cap)) out += tigetstr(cap);
     return out;
 }
 
@@ -72,15 +75,18 @@ std::string CursesScreen::enter_sequence() { return capabilities({"smcup", "smkx
 // The terminal type's size as ncurses will see it, or a line that says what is wrong.
 std::optional<std::string> terminal_type_unusable(int fd, int min_cols, int min_rows) {
     int error = 0;
+    const char* type = std::getenv("TERM");
     if (setupterm(nullptr, fd, &error) != OK) {
-        const char* type = std::getenv("TERM");
         if (type == nullptr || *type == '\0') return "TERM is not set";
         if (error == 0) return std::string("the terminal type '") + type + "' is not known";
         return "no terminal description can be found (terminfo)";
     }
     const int width = tigetnum("cols");
     const int height = tigetnum("lines");
+    const bool addressable = has_capability("cup") && has_capability("clear");
     del_curterm(cur_term);
+    if (!addressable)
+        return std::string("the terminal type '") + type + "' cannot move the cursor or clear the screen";
     if (width > 0 && height > 0 && (width < min_cols || height < min_rows))
         return "the terminal is " + std::to_string(width) + "x" + std::to_string(height) +
                "; qtprog needs at least " + std::to_string(min_cols) + "x" +
