@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <initializer_list>
 #include <stdexcept>
 #include <system_error>
 
@@ -15,6 +14,11 @@
 namespace qt {
 
 namespace {
+
+bool has_capability(const char* name) {
+    const char* s = tigetstr(name);
+    return s != nullptr && s != reinterpret_cast<const char*>(-1);
+}
 
 // What cbreak leaves to the terminal that the PC keyboard has as keys: CTRL+\ (VQUIT) and
 // CTRL+S, CTRL+Q (flow control). CTRL+C and CTRL+Z stay the terminal's signals.
@@ -50,27 +54,19 @@ CursesScreen::~CursesScreen() {
     delscreen(screen_);
 }
 
-namespace {
-
-bool has_capability(const char* name) {
-    const char* s = tigetstr(name);
-    return s != nullptr && s != reinterpret_cast<const char*>(-1);
+void take_terminal_again() {
+    reset_prog_mode();
+    for (const char* cap : {"smcup", "smkx"})
+        if (has_capability(cap)) putp(tigetstr(cap));
+    vidattr(A_NORMAL);  // the reset left the terminal so; now ncurses knows it too
 }
 
-std::string capabilities(std::initializer_list<const char*> names) {
+std::string CursesScreen::reset_sequence() {
     std::string out;
-    for (const char* cap : names)
+    for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"})
         if (has_capability(cap)) out += tigetstr(cap);
     return out;
 }
-
-}  // namespace
-
-std::string CursesScreen::reset_sequence() {
-    return capabilities({"sgr0", "cnorm", "rmkx", "rmcup"});
-}
-
-std::string CursesScreen::enter_sequence() { return capabilities({"smcup", "smkx"}); }
 
 // The terminal type's size as ncurses will see it, or a line that says what is wrong.
 std::optional<std::string> terminal_type_unusable(int fd, int min_cols, int min_rows) {
@@ -86,7 +82,8 @@ std::optional<std::string> terminal_type_unusable(int fd, int min_cols, int min_
     const bool addressable = has_capability("cup") && has_capability("clear");
     del_curterm(cur_term);
     if (!addressable)
-        return std::string("the terminal type '") + type + "' cannot move the cursor or clear the screen";
+        return std::string("the terminal type '") + type +
+               "' cannot move the cursor or clear the screen";
     if (width > 0 && height > 0 && (width < min_cols || height < min_rows))
         return "the terminal is " + std::to_string(width) + "x" + std::to_string(height) +
                "; qtprog needs at least " + std::to_string(min_cols) + "x" +

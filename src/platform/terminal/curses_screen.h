@@ -25,13 +25,15 @@ public:
     // What puts the terminal back without curses: attributes off, cursor on, keypad and
     // alternate screen off.
     static std::string reset_sequence();
-    // What takes it again after a stop: alternate screen and keypad transmit mode.
-    static std::string enter_sequence();
 
 private:
     SCREEN* screen_;
     ColourDepth depth_;
 };
+
+// After a stop, on the terminal as reset_sequence left it: the program's modes, the
+// alternate screen and keypad transmit mode back. A redraw of everything must follow.
+void take_terminal_again();
 
 // Whether the terminal type is known and big enough (before any screen starts), or why not.
 std::optional<std::string> terminal_type_unusable(int fd, int min_cols, int min_rows);

@@ -8,6 +8,7 @@
 #include <cwchar>
 
 #include "platform/terminal/cp437.h"
+#include "platform/terminal/curses_screen.h"
 #include "platform/terminal/glyph_fallback.h"
 #include "platform/terminal/signals.h"
 
@@ -66,6 +67,11 @@ void CursesPresenter::redraw() {
     redraw_locked();
 }
 
+void CursesPresenter::bell() {
+    const std::lock_guard lock(mutex_);
+    beep();
+}
+
 std::unique_lock<std::mutex> CursesPresenter::hold() {
     std::unique_lock lock(mutex_);
     catch_up_locked();
@@ -74,6 +80,7 @@ std::unique_lock<std::mutex> CursesPresenter::hold() {
 
 void CursesPresenter::catch_up_locked() {
     if (!TerminalSignals::take_redraw()) return;
+    if (TerminalSignals::take_resumed()) take_terminal_again();
     winsize size{};
     if (ioctl(tty_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         resize_term(size.ws_row, size.ws_col);  // no KEY_RESIZE: the redraw is here

@@ -29,6 +29,7 @@ public:
     // The lock for other curses calls (reading keys), any redraw that is due done first.
     std::unique_lock<std::mutex> hold();
     bool too_small() const;  // with the lock held
+    void bell();
 
 private:
     // The glyph of a byte: Unicode where the locale encodes it, or the fallback's chtype.

@@ -27,14 +27,12 @@ constexpr std::array screen_signals{SIGWINCH, SIGCONT};
 volatile std::sig_atomic_t wake_write = -1;
 volatile std::sig_atomic_t redraw_write = -1;
 std::atomic<bool> redraw_due{false};
+std::atomic<bool> resumed{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
 int crash_tty = -1;
 termios crash_termios{};
-termios program_termios{};
 std::array<char, 256> crash_reset{};
 std::size_t crash_reset_len = 0;
-std::array<char, 256> resume{};
-std::size_t resume_len = 0;
 struct sigaction previous_tstp {};
 std::array<struct sigaction, stop_signals.size()> previous_stop{};
 std::array<struct sigaction, crash_signals.size()> previous_crash{};
@@ -57,20 +55,15 @@ extern "C" void on_stop(int) {
     poke(wake_write);
 }
 
-// In place of ncurses' own handlers: a new size, or the way back from a stop (the terminal
-// is the program's again, and everything on it is drawn anew).
+// In place of ncurses' own handlers: a new size, or the way back from a stop.
 extern "C" void on_screen(int sig) {
-    if (sig == SIGCONT && crash_tty >= 0) {
-        const int saved = errno;
-        tcsetattr(crash_tty, TCSADRAIN, &program_termios);
-        [[maybe_unused]] ssize_t n = write(crash_tty, resume.data(), resume_len);
-        errno = saved;
-    }
+    if (sig == SIGCONT) resumed = true;
     redraw_due = true;
     poke(redraw_write);
 }
 
-// CTRL+Z: the terminal as it was, then the stop itself; SIGCONT takes it over again.
+// CTRL+Z: the terminal as it was, then the stop itself; after SIGCONT the screen takes it
+// again.
 extern "C" void on_suspend(int) {
     const int saved = errno;
     if (crash_tty >= 0) put_terminal_back();
@@ -109,11 +102,6 @@ std::array<int, 2> make_pipe() {
     if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0)
         throw std::system_error(errno, std::generic_category(), "cannot make the signal pipe");
     return {fds[0], fds[1]};
-}
-
-void keep(const std::string& text, std::array<char, 256>& buf, std::size_t& len) {
-    len = std::min(text.size(), buf.size());
-    std::memcpy(buf.data(), text.data(), len);
 }
 
 void drain(int fd) {
@@ -162,13 +150,12 @@ void TerminalSignals::drain_redraw() const { drain(redraw_read_); }
 
 bool TerminalSignals::take_redraw() { return redraw_due.exchange(false); }
 
-void TerminalSignals::arm(int tty_fd, const termios& saved, const std::string& reset,
-                          const std::string& enter) {
-    if (tcgetattr(tty_fd, &program_termios) != 0)
-        throw std::system_error(errno, std::generic_category(), "cannot read the terminal's modes");
+bool TerminalSignals::take_resumed() { return resumed.exchange(false); }
+
+void TerminalSignals::arm(int tty_fd, const termios& saved, const std::string& reset) {
     crash_termios = saved;
-    keep(reset, crash_reset, crash_reset_len);
-    keep(enter, resume, resume_len);
+    crash_reset_len = std::min(reset.size(), crash_reset.size());
+    std::memcpy(crash_reset.data(), reset.data(), crash_reset_len);
     crash_tty = tty_fd;
     for (std::size_t i = 0; i < crash_signals.size(); ++i)
         install(crash_signals[i], on_crash, SA_RESETHAND | SA_NODEFER, &previous_crash[i]);

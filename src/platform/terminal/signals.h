@@ -1,6 +1,6 @@
 // Signals while the terminal is ours. SIGINT, SIGTERM and SIGHUP only ask the program to
 // stop and wake the key wait; the program then ends normally. SIGTSTP (CTRL+Z) gives the
-// terminal back and stops; SIGCONT takes it again and, as SIGWINCH does, asks for a redraw.
+// terminal back and stops; SIGCONT, as SIGWINCH does, asks for a redraw.
 // A crash puts the terminal back with async-signal-safe calls only and dies of the same
 // signal.
 #pragma once
@@ -27,10 +27,13 @@ public:
     void drain_redraw() const;
     // Whether the screen must be drawn anew (a resize or a resume) since the last call.
     static bool take_redraw();
+    // Whether the program went on after a stop since the last call: the terminal is the
+    // shell's until the screen takes it again.
+    static bool take_resumed();
 
-    // Once the screen runs, in the program's terminal modes: what puts the terminal back on
-    // a crash or a stop, what takes it again on resume, and the handlers that use them.
-    void arm(int tty_fd, const termios& saved, const std::string& reset, const std::string& enter);
+    // Once the screen runs: what puts the terminal back on a crash or a stop, and the
+    // handlers that use it.
+    void arm(int tty_fd, const termios& saved, const std::string& reset);
 
 private:
     int wake_read_ = -1;

@@ -39,12 +39,9 @@ struct Terminal::Impl {
     TerminalKeys keys{STDIN_FILENO, presenter, signals};
     RedrawThread redraws{presenter, signals};
     std::unique_ptr<EvdevSpeaker> pc_speaker = EvdevSpeaker::open();
-    BellSpeaker bell;
+    BellSpeaker bell{presenter};
 
-    Impl() {
-        signals.arm(STDOUT_FILENO, saved, CursesScreen::reset_sequence(),
-                    CursesScreen::enter_sequence());
-    }
+    Impl() { signals.arm(STDOUT_FILENO, saved, CursesScreen::reset_sequence()); }
 };
 
 std::optional<std::string> Terminal::unusable() {
