@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "unit/pty_terminal.h"
@@ -19,19 +20,22 @@ struct Pc {
 };
 
 // The PC's codes of the keys with modifiers (the BIOS gives ALT before CTRL before SHIFT).
-const std::map<std::string, Pc> pc_keys = {
-    {"F1", {0x3B00, 0x5400, 0x5E00, 0x6800}},  {"F2", {0x3C00, 0x5500, 0x5F00, 0x6900}},
-    {"F3", {0x3D00, 0x5600, 0x6000, 0x6A00}},  {"F4", {0x3E00, 0x5700, 0x6100, 0x6B00}},
-    {"F5", {0x3F00, 0x5800, 0x6200, 0x6C00}},  {"F6", {0x4000, 0x5900, 0x6300, 0x6D00}},
-    {"F7", {0x4100, 0x5A00, 0x6400, 0x6E00}},  {"F8", {0x4200, 0x5B00, 0x6500, 0x6F00}},
-    {"F9", {0x4300, 0x5C00, 0x6600, 0x7000}},  {"F10", {0x4400, 0x5D00, 0x6700, 0x7100}},
-    {"F11", {0x8500, 0x8700, 0x8900, 0x8B00}}, {"F12", {0x8600, 0x8800, 0x8A00, 0x8C00}},
-    {"UP", {0x4800, 0x4800, 0x8D00, 0x9800}},  {"DN", {0x5000, 0x5000, 0x9100, 0xA000}},
-    {"LFT", {0x4B00, 0x4B00, 0x7300, 0x9B00}}, {"RIT", {0x4D00, 0x4D00, 0x7400, 0x9D00}},
-    {"HOM", {0x4700, 0x4700, 0x7700, 0x9700}}, {"END", {0x4F00, 0x4F00, 0x7500, 0x9F00}},
-    {"PRV", {0x4900, 0x4900, 0x8400, 0x9900}}, {"NXT", {0x5100, 0x5100, 0x7600, 0xA100}},
-    {"IC", {0x5200, 0x5200, 0x9200, 0xA200}},  {"DC", {0x5300, 0x5300, 0x9300, 0xA300}},
-};
+const std::map<std::string, Pc>& pc_keys() {
+    static const std::map<std::string, Pc> keys = {
+        {"F1", {0x3B00, 0x5400, 0x5E00, 0x6800}},  {"F2", {0x3C00, 0x5500, 0x5F00, 0x6900}},
+        {"F3", {0x3D00, 0x5600, 0x6000, 0x6A00}},  {"F4", {0x3E00, 0x5700, 0x6100, 0x6B00}},
+        {"F5", {0x3F00, 0x5800, 0x6200, 0x6C00}},  {"F6", {0x4000, 0x5900, 0x6300, 0x6D00}},
+        {"F7", {0x4100, 0x5A00, 0x6400, 0x6E00}},  {"F8", {0x4200, 0x5B00, 0x6500, 0x6F00}},
+        {"F9", {0x4300, 0x5C00, 0x6600, 0x7000}},  {"F10", {0x4400, 0x5D00, 0x6700, 0x7100}},
+        {"F11", {0x8500, 0x8700, 0x8900, 0x8B00}}, {"F12", {0x8600, 0x8800, 0x8A00, 0x8C00}},
+        {"UP", {0x4800, 0x4800, 0x8D00, 0x9800}},  {"DN", {0x5000, 0x5000, 0x9100, 0xA000}},
+        {"LFT", {0x4B00, 0x4B00, 0x7300, 0x9B00}}, {"RIT", {0x4D00, 0x4D00, 0x7400, 0x9D00}},
+        {"HOM", {0x4700, 0x4700, 0x7700, 0x9700}}, {"END", {0x4F00, 0x4F00, 0x7500, 0x9F00}},
+        {"PRV", {0x4900, 0x4900, 0x8400, 0x9900}}, {"NXT", {0x5100, 0x5100, 0x7600, 0xA100}},
+        {"IC", {0x5200, 0x5200, 0x9200, 0xA200}},  {"DC", {0x5300, 0x5300, 0x9300, 0xA300}},
+    };
+    return keys;
+}
 
 // xterm's modifier parameter m: m - 1 holds SHIFT 1, ALT 2, CTRL 4.
 std::uint16_t with_modifier(const Pc& pc, int m) {
@@ -84,7 +88,7 @@ std::optional<std::uint16_t> pc_of_capability(const std::string& term, const std
     if (auto it = plain.find(cap); it != plain.end()) return it->second;
     if (cap.size() > 2 && cap[0] == 'k' && cap[1] == 'f') {
         const int n = std::stoi(cap.substr(2));
-        auto f = [](int i) { return pc_keys.at("F" + std::to_string(i)); };
+        auto f = [](int i) { return pc_keys().at("F" + std::to_string(i)); };
         // The Linux console's F13..F20 are its SHIFT+F3..F10.
         if (term == "linux") return n <= 12 ? f(n).code : f(n - 10).shift;
         if (n <= 12) return f(n).code;
@@ -93,7 +97,7 @@ std::optional<std::uint16_t> pc_of_capability(const std::string& term, const std
         return f((n - 49) % 12 + 1).alt;                // ALT, ALT+SHIFT
     }
     // kUP, kUP3 .. kUP7 and the like: SHIFT, then xterm's modifier parameter.
-    for (const auto& [name, pc] : pc_keys) {
+    for (const auto& [name, pc] : pc_keys()) {
         if (cap.rfind("k" + name, 0) != 0 || name[0] == 'F') continue;
         const std::string rest = cap.substr(1 + name.size());
         if (rest.empty()) return pc.shift;
@@ -129,6 +133,7 @@ struct Sequence {
 std::vector<Sequence> terminfo_keys(const std::string& term) {
     std::vector<Sequence> out;
     const std::string command = "infocmp -1 -x " + term;
+    // NOLINTNEXTLINE(cert-env33-c): the terminal descriptions are what the test checks against
     std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
     if (!pipe) return out;
     char line[512];
@@ -142,7 +147,10 @@ std::vector<Sequence> terminfo_keys(const std::string& term) {
         if (cap == "kmous" || cap == "kspd") continue;  // the mouse and the suspend character
         const auto pc = pc_of_capability(term, cap);
         EXPECT_TRUE(pc.has_value()) << term << " " << cap << ": no PC key known for it";
-        if (pc) out.push_back({term + " " + cap, unescape(value), *pc});
+        std::string origin = term;
+        origin += ' ';
+        origin += cap;
+        if (pc) out.push_back({std::move(origin), unescape(value), *pc});
     }
     return out;
 }
@@ -162,7 +170,7 @@ std::vector<Sequence> xterm_modified_keys() {
             std::string bytes = "\x1b[" + form;
             bytes.replace(bytes.find('%'), 1, std::to_string(m));
             out.push_back({"xterm " + name + " m=" + std::to_string(m), bytes,
-                           with_modifier(pc_keys.at(name), m)});
+                           with_modifier(pc_keys().at(name), m)});
         }
     // Out of keypad transmit mode, and the keypad keys terminfo does not name.
     const Sequence more[] = {

@@ -3,6 +3,7 @@
 #include <termios.h>
 
 #include <map>
+#include <system_error>
 #include <vector>
 
 #include "platform/program_end.h"
@@ -152,6 +153,25 @@ TEST_F(PtyTerminal, TooSmallShowsANoticeUntilEnlarged) {
     type("w");
     EXPECT_EQ(keys_->next(), 0x1177);
     EXPECT_NE(output().find("HELLO"), std::string::npos) << "no redraw after enlarging";
+}
+
+// Input that is no terminal has no modes to set: a clear error, not modes made of zeros.
+TEST(CursesScreen, InputWithoutTerminalModesIsAnError) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    std::FILE* out = fdopen(slave, "w");
+    std::FILE* in = std::fopen("/dev/null", "r");
+    try {
+        CursesScreen screen(out, in);
+        ADD_FAILURE() << "the screen started on input without terminal modes";
+    } catch (const std::system_error& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot read the terminal's modes"), std::string::npos)
+            << e.what();
+    }
+    std::fclose(in);
+    std::fclose(out);
+    close(master);
 }
 
 // What a terminal makes of SGR sequences: the colours and modes each printed character gets.

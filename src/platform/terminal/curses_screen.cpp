@@ -41,7 +41,13 @@ CursesScreen::CursesScreen(std::FILE* out, std::FILE* in) : screen_(newterm(null
     cbreak();
     noecho();
     nonl();
-    keys_for_the_program(fileno(in));
+    try {
+        keys_for_the_program(fileno(in));
+    } catch (...) {
+        endwin();
+        delscreen(screen_);
+        throw;
+    }
     keypad(stdscr, TRUE);
     define_key_sequences();
     nodelay(stdscr, TRUE);
