@@ -153,7 +153,7 @@ Run run_script(PtyXterm& xterm, const std::vector<Step>& after_login) {
     CountingKeys keys(xterm, script, st);
     {
         CursesScreen screen(xterm.out(), xterm.in());
-        CursesPresenter presenter(screen.depth());
+        CursesPresenter presenter(screen.depth(), fileno(xterm.in()));
         xterm.take();  // the screen's start-up sequences
         Console console(0x07);
         console.set_presenter(&presenter);

@@ -49,7 +49,8 @@ std::optional<std::uint16_t> us_key_of(char32_t c) {
         case 0x1B: return key::esc;
         default: break;
     }
-    if (c >= 0x01 && c <= 0x1A) return code(*scan_of(c + U'a' - 1), c);  // Ctrl+letter
+    // CTRL with a letter or with @ [ \ ] ^ _: the key of the character 0x40 above.
+    if (c < 0x20) return code(*scan_of(c + 0x40), c);
     if (auto scan = scan_of(c)) return code(*scan, c);
     return std::nullopt;
 }

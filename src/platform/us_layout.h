@@ -6,7 +6,7 @@
 
 namespace qt {
 
-// Printable ASCII, ENTER, TAB, BACKSPACE, ESC and the control letters; nothing else.
+// Printable ASCII, ENTER, TAB, BACKSPACE, ESC and the other control characters; nothing else.
 std::optional<std::uint16_t> us_key_of(char32_t c);
 
 }  // namespace qt

@@ -3,6 +3,9 @@
 #include <curses.h>
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <vector>
+
 namespace qt {
 namespace {
 
@@ -75,6 +78,21 @@ constexpr KeyCase keys[] = {
     {"Ctrl+A", ch, 0x01, 0x1E01},
     {"Ctrl+C", ch, 0x03, 0x2E03},
     {"Ctrl+Z", ch, 0x1A, 0x2C1A},
+    {"Ctrl+@", ch, 0x00, 0x0300},
+    {"Ctrl+\\", ch, 0x1C, 0x2B1C},
+    {"Ctrl+]", ch, 0x1D, 0x1B1D},
+    {"Ctrl+^", ch, 0x1E, 0x071E},
+    {"Ctrl+_", ch, 0x1F, 0x0C1F},
+    // Beyond ASCII: the code page 437 byte without a scan code, as ALT+digits type it.
+    {"e acute", ch, 0xE9, 0x0082},
+    {"one half", ch, 0xBD, 0x00AB},
+    {"double line", ch, 0x2550, 0x00CD},
+    {"triangle", ch, 0x25BA, 0x0010},
+    // Whatever the PC has no key for is one key that every entry refuses.
+    {"euro", ch, 0x20AC, 0xFFFF},
+    {"F13", fn, KEY_F(13), 0xFFFF},
+    {"mouse", fn, KEY_MOUSE, 0xFFFF},
+    {"an extended name", fn, KEY_MAX + 1, 0xFFFF},
 };
 
 TEST(KeyDecoder, PcCodesOfTerminalKeys) {
@@ -84,20 +102,57 @@ TEST(KeyDecoder, PcCodesOfTerminalKeys) {
             << decode_input(k.status, k.value).code;
 }
 
-TEST(KeyDecoder, ResizeAndKeysWithoutAPcCode) {
+TEST(KeyDecoder, ResizeAndNoInput) {
     EXPECT_EQ(decode_input(fn, KEY_RESIZE).kind, TerminalInput::resize);
-    struct Case {
-        const char* name;
+    EXPECT_EQ(decode_input(ERR, 0).kind, TerminalInput::ignored);
+}
+
+// What ncurses hands on when a sequence is none it knows: ESC, then the rest as characters.
+TEST(KeyDecoder, AnUnknownSequenceIsOneUnknownKey) {
+    struct Input {
         int status;
         std::uint32_t value;
     };
-    const Case others[] = {
-        {"mouse", fn, KEY_MOUSE}, {"F13", fn, KEY_F(13)}, {"e acute", ch, 0xE9},
-        {"euro", ch, 0x20AC},     {"NUL", ch, 0},         {"Ctrl+\\", ch, 0x1C},
-        {"no input", ERR, 0},
+    struct Case {
+        const char* name;
+        std::vector<Input> inputs;  // ERR: nothing more has arrived
+        std::vector<std::uint16_t> keys;
     };
-    for (const Case& c : others)
-        EXPECT_EQ(decode_input(c.status, c.value).kind, TerminalInput::ignored) << c.name;
+    const auto chars = [](std::string_view s) {
+        std::vector<Input> in;
+        for (char c : s) in.push_back({ch, static_cast<unsigned char>(c)});
+        in.push_back({ERR, 0});
+        return in;
+    };
+    const Case cases[] = {
+        {"ESC alone", chars("\x1b"), {0x011B}},
+        {"ESC, then a letter",
+         chars("\x1b"
+               "a"),
+         {0x011B, 0x1E61}},
+        {"ESC ESC", chars("\x1b\x1b"), {0x011B, 0x011B}},
+        {"CSI with parameters", chars("\x1b[1;9A"), {0xFFFF}},
+        {"CSI with a private marker", chars("\x1b[?25h"), {0xFFFF}},
+        {"CSI, then a letter", chars("\x1b[99~x"), {0xFFFF, 0x2D78}},
+        {"SS3", chars("\x1bOX"), {0xFFFF}},
+        {"the Linux console's ESC [ [", chars("\x1b[[Z"), {0xFFFF}},
+        {"cut short", chars("\x1b[12"), {0xFFFF}},
+        {"cut short by a key",
+         {{ch, 0x1B}, {ch, '['}, {ch, '1'}, {fn, KEY_F(1)}},
+         {0xFFFF, 0x3B00}},
+        {"cut short by ENTER", chars("\x1b[1\r"), {0xFFFF, 0x1C0D}},
+        {"ESC, then a named key", {{ch, 0x1B}, {fn, KEY_UP}}, {0x011B, 0x4800}},
+    };
+    for (const Case& c : cases) {
+        KeyDecoder decoder;
+        std::vector<std::uint16_t> got;
+        for (const Input& in : c.inputs)
+            for (const TerminalInput& out : decoder.feed(in.status, in.value)) {
+                EXPECT_EQ(out.kind, TerminalInput::key) << c.name;
+                got.push_back(out.code);
+            }
+        EXPECT_EQ(got, c.keys) << c.name;
+    }
 }
 
 }  // namespace

@@ -1,89 +1,18 @@
 // The real terminal path on a pseudo-terminal: ncurses' keypad decoding of the bytes a
 // terminal sends, the end of input, stop signals, and what the presenter writes.
-#include <gtest/gtest.h>
-#include <pty.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
+#include <termios.h>
 
-#include <clocale>
-#include <csignal>
-#include <cstdlib>
-#include <memory>
-#include <string>
+#include <map>
+#include <system_error>
+#include <vector>
 
 #include "platform/program_end.h"
-#include "platform/terminal/curses_screen.h"
-#include "platform/terminal/presenter.h"
-#include "platform/terminal/signals.h"
-#include "platform/terminal/terminal_keys.h"
+#include "unit/pty_terminal.h"
 
 namespace qt {
 namespace {
 
-// An xterm on the master side of a pty; the program's screen on the slave side.
-class PtyTerminal : public ::testing::Test {
-protected:
-    void start(unsigned short cols = 80, unsigned short rows = 25) {
-        std::setlocale(LC_ALL, "C.UTF-8");
-        setenv("TERM", "xterm-256color", 1);
-        unsetenv("LINES");  // the size is the pty's
-        unsetenv("COLUMNS");
-        winsize size{rows, cols, 0, 0};
-        ASSERT_EQ(openpty(&master_, &slave_, nullptr, nullptr, &size), 0);
-        out_ = fdopen(dup(slave_), "w");
-        in_ = fdopen(dup(slave_), "r");
-        screen_ = std::make_unique<CursesScreen>(out_, in_);
-        presenter_ = std::make_unique<CursesPresenter>(screen_->depth());
-        keys_ = std::make_unique<TerminalKeys>(fileno(in_), *presenter_, signals_);
-        output();  // the start-up sequences
-    }
-
-    void TearDown() override {
-        keys_.reset();
-        presenter_.reset();
-        screen_.reset();
-        if (out_ != nullptr) fclose(out_);
-        if (in_ != nullptr) fclose(in_);
-        if (master_ >= 0) close(master_);
-        if (slave_ >= 0) close(slave_);
-        out_ = in_ = nullptr;
-        master_ = slave_ = -1;
-    }
-
-    void type(std::string_view bytes) {
-        ASSERT_EQ(write(master_, bytes.data(), bytes.size()), ssize_t(bytes.size()));
-    }
-
-    // What the screen has sent since the last look: a mark written behind it shows where
-    // it ends.
-    std::string output() {
-        static constexpr std::string_view mark = "\x1b_qtprog-mark\x1b\\";
-        EXPECT_EQ(write(slave_, mark.data(), mark.size()), ssize_t(mark.size()));
-        std::string got;
-        char buf[4096];
-        while (got.find(mark) == std::string::npos) {
-            const ssize_t n = read(master_, buf, sizeof buf);
-            if (n <= 0) break;
-            got.append(buf, std::size_t(n));
-        }
-        return got.substr(0, got.find(mark));
-    }
-
-    void resize(unsigned short cols, unsigned short rows) {
-        winsize size{rows, cols, 0, 0};
-        ioctl(master_, TIOCSWINSZ, &size);
-        raise(SIGWINCH);
-    }
-
-    int master_ = -1;
-    int slave_ = -1;
-    std::FILE* out_ = nullptr;
-    std::FILE* in_ = nullptr;
-    TerminalSignals signals_;
-    std::unique_ptr<CursesScreen> screen_;
-    std::unique_ptr<CursesPresenter> presenter_;
-    std::unique_ptr<TerminalKeys> keys_;
-};
+using test::PtyTerminal;
 
 struct TypedKey {
     const char* name;
@@ -145,14 +74,25 @@ TEST_F(PtyTerminal, EndOfInputEndsTheProgram) {
     }
 }
 
-TEST_F(PtyTerminal, CtrlCEndsTheProgram) {
+// CTRL+C and CTRL+Z stay the terminal's signals, so they act at once, even in a timed wait
+// or behind typed keys; the PC's other control keys reach the program.
+TEST_F(PtyTerminal, SignalKeysStayTheTerminalsTheRestAreKeys) {
     start();
-    type("\x03");
-    try {
-        keys_->next();
-        FAIL() << "CTRL+C came through as a key";
-    } catch (const ProgramEnd& end) {
-        EXPECT_EQ(end.status, 1);
+    termios modes{};
+    ASSERT_EQ(tcgetattr(slave_, &modes), 0);
+    EXPECT_NE(modes.c_lflag & ISIG, 0u);
+    EXPECT_EQ(modes.c_cc[VINTR], 0x03);
+    EXPECT_EQ(modes.c_cc[VSUSP], 0x1A);
+    EXPECT_EQ(modes.c_cc[VQUIT], _POSIX_VDISABLE);
+    EXPECT_EQ(modes.c_lflag & (ICANON | ECHO), 0u);
+    const TypedKey control_keys[] = {
+        {"CTRL+\\", "\x1c", 0x2B1C}, {"CTRL+S", "\x13", 0x1F13},    {"CTRL+Q", "\x11", 0x1011},
+        {"CTRL+]", "\x1d", 0x1B1D},  {"CTRL+@", {"\0", 1}, 0x0300},
+    };
+    for (const TypedKey& k : control_keys) {
+        type(k.bytes);
+        const std::uint16_t got = keys_->next();
+        EXPECT_EQ(got, k.pc) << k.name << ": wanted 0x" << std::hex << k.pc << ", got 0x" << got;
     }
 }
 
@@ -213,6 +153,140 @@ TEST_F(PtyTerminal, TooSmallShowsANoticeUntilEnlarged) {
     type("w");
     EXPECT_EQ(keys_->next(), 0x1177);
     EXPECT_NE(output().find("HELLO"), std::string::npos) << "no redraw after enlarging";
+}
+
+// Input that is no terminal has no modes to set: a clear error, not modes made of zeros.
+TEST(CursesScreen, InputWithoutTerminalModesIsAnError) {
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    std::FILE* out = fdopen(slave, "w");
+    std::FILE* in = std::fopen("/dev/null", "r");
+    try {
+        CursesScreen screen(out, in);
+        ADD_FAILURE() << "the screen started on input without terminal modes";
+    } catch (const std::system_error& e) {
+        EXPECT_NE(std::string(e.what()).find("cannot read the terminal's modes"), std::string::npos)
+            << e.what();
+    }
+    std::fclose(in);
+    std::fclose(out);
+    close(master);
+}
+
+// What a terminal makes of SGR sequences: the colours and modes each printed character gets.
+struct Sgr {
+    int fg = -1;  // -1: the terminal's default
+    int bg = -1;
+    bool bold = false;
+    bool blink = false;
+    bool operator==(const Sgr&) const = default;
+};
+
+std::vector<std::pair<char, Sgr>> printed_with_sgr(const std::string& out) {
+    std::vector<std::pair<char, Sgr>> printed;
+    Sgr sgr;
+    for (std::size_t i = 0; i < out.size(); ++i) {
+        if (out[i] != '\x1b') {
+            if (out[i] >= 0x20 && out[i] < 0x7F) printed.emplace_back(out[i], sgr);
+            continue;
+        }
+        if (i + 1 < out.size() && (out[i + 1] == '(' || out[i + 1] == ')')) {
+            i += 2;  // character set choice
+            continue;
+        }
+        if (i + 1 >= out.size() || out[i + 1] != '[') continue;
+        std::size_t end = i + 2;
+        while (end < out.size() && !(out[end] >= 0x40 && out[end] <= 0x7E)) ++end;
+        if (end < out.size() && out[end] == 'm') {
+            std::vector<int> params;
+            std::string num;
+            for (std::size_t j = i + 2; j <= end; ++j) {
+                if (out[j] == ';' || out[j] == 'm') {
+                    params.push_back(num.empty() ? 0 : std::stoi(num));
+                    num.clear();
+                } else {
+                    num += out[j];
+                }
+            }
+            for (std::size_t k = 0; k < params.size(); ++k) {
+                const int p = params[k];
+                if (p == 0) sgr = Sgr{};
+                if (p == 1) sgr.bold = true;
+                if (p == 5) sgr.blink = true;
+                if (p == 22) sgr.bold = false;
+                if (p == 25) sgr.blink = false;
+                if (p >= 30 && p <= 37) sgr.fg = p - 30;
+                if (p >= 40 && p <= 47) sgr.bg = p - 40;
+                if (p >= 90 && p <= 97) sgr.fg = p - 90 + 8;
+                if (p >= 100 && p <= 107) sgr.bg = p - 100 + 8;
+                if (p == 39) sgr.fg = -1;
+                if (p == 49) sgr.bg = -1;
+                if ((p == 38 || p == 48) && k + 2 < params.size() && params[k + 1] == 5) {
+                    (p == 38 ? sgr.fg : sgr.bg) = params[k + 2];
+                    k += 2;
+                }
+            }
+        }
+        i = end;
+    }
+    return printed;
+}
+
+// PC attributes as the terminal shows them: curses colours are RGB (red 1, blue 4), PC
+// colours BGR; bright foregrounds are colours 8..15, or bold where there are only 8.
+TEST_F(PtyTerminal, PcAttributesBecomeTheTerminalsColours) {
+    struct Case {
+        std::uint8_t attr;
+        Sgr sixteen;
+        Sgr eight;
+    };
+    const Case cases[] = {
+        {0x1F, {15, 4}, {7, 4, true}},                     // bright white on blue
+        {0x4E, {11, 1}, {3, 1, true}},                     // yellow on red
+        {0x8E, {11, 0, false, true}, {3, 0, true, true}},  // blinking yellow on black
+        {0x70, {0, 7}, {0, 7}},                            // black on white
+        {0x02, {2, 0}, {2, 0}},                            // green on black
+        {0x07, {7, 0}, {7, 0}},                            // the start attribute
+        {0x31, {4, 6}, {4, 6}},                            // blue on cyan
+    };
+    for (const char* term : {"xterm-256color", "xterm"}) {
+        SCOPED_TRACE(term);
+        start(80, 25, term);
+        Console console(0x07);
+        console.set_presenter(presenter_.get());
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            console.set_attr(cases[i].attr);
+            console.write(std::string(1, static_cast<char>('A' + i)));
+        }
+        console.flush();
+        std::map<char, Sgr> got;
+        for (const auto& [c, sgr] : printed_with_sgr(output())) got[c] = sgr;
+        for (std::size_t i = 0; i < std::size(cases); ++i) {
+            const Sgr& want = std::string(term) == "xterm" ? cases[i].eight : cases[i].sixteen;
+            const Sgr& shown = got[static_cast<char>('A' + i)];
+            EXPECT_EQ(shown, want) << "attribute 0x" << std::hex << int{cases[i].attr} << std::dec
+                                   << ": fg " << shown.fg << " bg " << shown.bg << " bold "
+                                   << shown.bold << " blink " << shown.blink;
+        }
+        TearDown();
+    }
+}
+
+// Where the locale has no UTF-8, frames come out in the terminal's line-drawing set and the
+// marks it lacks in ASCII, never as blanks.
+TEST_F(PtyTerminal, FramesAndMarksWithoutUtf8) {
+    start(80, 25, "xterm-256color", "C");
+    Console console(0x1F);
+    console.set_presenter(presenter_.get());
+    console.write("\xC9\xCD\xBB\xDA\xC4\xBF\xB3\xBA|\x11\xDD\x10\x1E\x1F\x82");
+    console.flush();
+    const std::string out = output();
+    std::string text;
+    for (const auto& printed : printed_with_sgr(out)) text += printed.first;
+    EXPECT_NE(out.find("\x1b(0"), std::string::npos) << "the line-drawing set is not used";
+    EXPECT_NE(text.find("lqklqkxx|<#>^v?"), std::string::npos) << text;
+    std::setlocale(LC_ALL, "C.UTF-8");
 }
 
 }  // namespace

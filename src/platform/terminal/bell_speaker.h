@@ -1,16 +1,19 @@
 // Where no PC speaker can be opened: the terminal bell at the start of each tone.
 #pragma once
 
-#include <curses.h>
-
 #include "platform/speaker.h"
+#include "platform/terminal/presenter.h"
 
 namespace qt {
 
 class BellSpeaker final : public Speaker {
 public:
-    void tone(unsigned) override { beep(); }
+    explicit BellSpeaker(CursesPresenter& presenter) : presenter_(presenter) {}
+    void tone(unsigned) override { presenter_.bell(); }
     void off() override {}
+
+private:
+    CursesPresenter& presenter_;
 };
 
 }  // namespace qt

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 namespace qt {
@@ -25,6 +26,13 @@ inline constexpr std::array<char32_t, 256> cp437_unicode = [] {
     for (std::size_t i = 0; i < 0x80; ++i) table[0x80 + i] = cp437_detail::high[i];
     return table;
 }();
+
+// The byte that shows a character, if code page 437 has one.
+constexpr std::optional<std::uint8_t> cp437_byte_of(char32_t c) {
+    for (std::size_t i = 0; i < cp437_unicode.size(); ++i)
+        if (cp437_unicode[i] == c) return static_cast<std::uint8_t>(i);
+    return std::nullopt;
+}
 
 static_assert(cp437_detail::low.size() == 0x20 && cp437_detail::high.size() == 0x80);
 

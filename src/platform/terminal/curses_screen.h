@@ -13,8 +13,9 @@ namespace qt {
 
 class CursesScreen {
 public:
-    // Raw keys without echo, ENTER as 13, keypad decoding with a short ESC delay, input
-    // that does not wait, colours; the alternate screen where the terminal has one.
+    // Keys one by one without echo, CTRL+C and CTRL+Z as the terminal's signals, ENTER as
+    // 13, keypad decoding of the key table with a short ESC delay, input that does not wait,
+    // colours; the alternate screen where the terminal has one.
     CursesScreen(std::FILE* out, std::FILE* in);
     ~CursesScreen();  // endwin: the terminal's modes and main screen back
     CursesScreen(const CursesScreen&) = delete;
@@ -29,6 +30,10 @@ private:
     SCREEN* screen_;
     ColourDepth depth_;
 };
+
+// After a stop, on the terminal as reset_sequence left it: the program's modes, the
+// alternate screen and keypad transmit mode back. A redraw of everything must follow.
+void take_terminal_again();
 
 // Whether the terminal type is known and big enough (before any screen starts), or why not.
 std::optional<std::string> terminal_type_unusable(int fd, int min_cols, int min_rows);

@@ -4,12 +4,15 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <clocale>
+#include <system_error>
 
 #include "platform/linux_speaker.h"
 #include "platform/terminal/bell_speaker.h"
 #include "platform/terminal/curses_screen.h"
 #include "platform/terminal/presenter.h"
+#include "platform/terminal/redraw_thread.h"
 #include "platform/terminal/signals.h"
 #include "platform/terminal/terminal_keys.h"
 
@@ -19,7 +22,8 @@ namespace {
 
 termios modes_of(int fd) {
     termios modes{};
-    tcgetattr(fd, &modes);
+    if (tcgetattr(fd, &modes) != 0)
+        throw std::system_error(errno, std::generic_category(), "cannot read the terminal's modes");
     return modes;
 }
 
@@ -31,10 +35,11 @@ struct Terminal::Impl {
     TerminalSignals signals;
     termios saved = modes_of(STDIN_FILENO);
     CursesScreen screen{stdout, stdin};
-    CursesPresenter presenter{screen.depth()};
+    CursesPresenter presenter{screen.depth(), STDIN_FILENO};
     TerminalKeys keys{STDIN_FILENO, presenter, signals};
+    RedrawThread redraws{presenter, signals};
     std::unique_ptr<EvdevSpeaker> pc_speaker = EvdevSpeaker::open();
-    BellSpeaker bell;
+    BellSpeaker bell{presenter};
 
     Impl() { signals.arm(STDOUT_FILENO, saved, CursesScreen::reset_sequence()); }
 };

@@ -9,55 +9,49 @@
 
 #include "platform/program_end.h"
 #include "platform/stop_request.h"
-#include "platform/terminal/key_decoder.h"
 
 namespace qt {
 
-namespace {
-constexpr std::uint16_t ctrl_c = 0x2E03;
-}  // namespace
-
 bool TerminalKeys::waiting() {
     end_if_stop_requested();
-    if (!ahead_) ahead_ = take();
-    return ahead_.has_value();
+    return !ahead_.empty() || take();
 }
 
 std::uint16_t TerminalKeys::next() {
     for (;;) {
         end_if_stop_requested();
-        if (!ahead_) ahead_ = take();
-        if (ahead_) {
-            const std::uint16_t code = *ahead_;
-            ahead_.reset();
+        if (!ahead_.empty() || take()) {
+            const std::uint16_t code = ahead_.front();
+            ahead_.pop_front();
             return code;
         }
         wait_for_input();
     }
 }
 
-// Keys typed while the screen is too small to be seen are dropped.
-std::optional<std::uint16_t> TerminalKeys::take() {
-    if (TerminalSignals::take_resize()) {
-        winsize size{};
-        if (ioctl(input_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
-            resize_term(size.ws_row, size.ws_col);  // no KEY_RESIZE: the redraw is here
-        presenter_.redraw();
-    }
+// Reads what has arrived until a key is complete. Keys typed while the screen is too small
+// to be seen are dropped.
+bool TerminalKeys::take() {
     for (;;) {
         wint_t value = 0;
-        const int status = get_wch(&value);
-        if (status == ERR) return std::nullopt;
-        const TerminalInput input = decode_input(status, static_cast<std::uint32_t>(value));
-        if (input.kind == TerminalInput::resize) presenter_.redraw();
-        // CTRL+C ends the program as it would in the shell, terminal restored.
-        if (input.kind == TerminalInput::key && input.code == ctrl_c) end_program(1);
-        if (input.kind == TerminalInput::key && !presenter_.too_small()) return input.code;
+        int status = ERR;
+        bool hidden = false;
+        {
+            const auto held = presenter_.hold();  // a resize that came first is drawn first
+            status = get_wch(&value);
+            hidden = presenter_.too_small();
+        }
+        for (const TerminalInput& in : decoder_.feed(status, static_cast<std::uint32_t>(value))) {
+            if (in.kind == TerminalInput::resize) presenter_.redraw();
+            if (in.kind == TerminalInput::key && !hidden) ahead_.push_back(in.code);
+        }
+        if (!ahead_.empty()) return true;
+        if (status == ERR) return false;
     }
 }
 
-// Sleeps until input, a signal or a resize. A terminal that hangs up or reaches its end
-// of input ends the program; so does a wait that fails for any reason but a signal.
+// Sleeps until input or a stop request. A terminal that hangs up or reaches its end of input
+// ends the program; so does a wait that fails for any reason but a signal.
 void TerminalKeys::wait_for_input() {
     pollfd fds[] = {{input_fd_, POLLIN, 0}, {signals_.wake_fd(), POLLIN, 0}};
     if (poll(fds, 2, -1) < 0) {

@@ -1,10 +1,11 @@
 // Keys from the terminal: ncurses decodes the escape sequences, the key decoder makes PC
-// codes of them. The wait sleeps in poll() on the terminal and the signal pipe.
+// codes of them. The wait sleeps in poll() on the terminal and the stop signals' pipe.
 #pragma once
 
-#include <optional>
+#include <deque>
 
 #include "platform/keyboard.h"
+#include "platform/terminal/key_decoder.h"
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/signals.h"
 
@@ -19,13 +20,14 @@ public:
     std::uint16_t next() override;  // ends the program on a stop request or end of input
 
 private:
-    std::optional<std::uint16_t> take();  // a key that has arrived, if any
+    bool take();  // whether a key has arrived
     void wait_for_input();
 
     int input_fd_;
     CursesPresenter& presenter_;
     const TerminalSignals& signals_;
-    std::optional<std::uint16_t> ahead_;  // seen by waiting(), not read yet
+    KeyDecoder decoder_;
+    std::deque<std::uint16_t> ahead_;  // decoded, not read yet
 };
 
 }  // namespace qt
