@@ -8,6 +8,7 @@
 #include "app/options.h"
 #include "app/program.h"
 #include "core/agent_file.h"
+#include "files/records.h"
 #include "platform/linux_clock.h"
 #include "platform/program_end.h"
 #include "platform/terminal/terminal.h"
@@ -36,7 +37,8 @@ int run(const qt::Options& options) {
     console.set_presenter(&terminal.presenter());
     Keyboard keyboard(terminal.keys(), console);
     Platform pf{console, keyboard, clock, terminal.speaker(), port};
-    System sys{st, pf, options.link_delay_us};
+    FileRecords records;
+    System sys{st, pf, options.link_delay_us, options.records ? &records : nullptr};
     return run_program(sys);
 }
 

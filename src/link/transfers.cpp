@@ -1,6 +1,7 @@
 #include "link/transfers.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 #include <string>
 
@@ -72,26 +73,62 @@ int bytes_differing(const System& sys) {
     return differing_bytes(working_image(sys), read_buffer(sys));
 }
 
-// The pager in the cradle must be blank or carry this agent's code. A read in which nothing
-// answered is refused whatever the agent's own code is.
-Outcome agent_code_check(System& sys) {
-    const auto& got = sys.st.old_16;
-    const std::uint8_t code = got[pager_agent_code];
-    const bool empty = nothing_read(sys);
-    if (!empty && (code == sys.st.old_13[pw::password2] || code == 0)) return Outcome::complete;
+// The record of one transfer: written once with its outcome, or as stopped when a stop signal
+// unwinds the transfer before it has one.
+class TransferRecord {
+public:
+    TransferRecord(System& sys, Operation op) : sys_(sys), op_(op) {}
+    TransferRecord(const TransferRecord&) = delete;
+    TransferRecord& operator=(const TransferRecord&) = delete;
+    ~TransferRecord() {
+        if (done_ || std::uncaught_exceptions() <= unwinding_) return;
+        try {
+            write(Outcome::stopped);
+        } catch (...) {  // nothing may leave a destructor during unwinding
+        }
+    }
+
+    void write(Outcome outcome) {
+        done_ = true;
+        if (sys_.records != nullptr) sys_.records->record(op_, outcome, sys_.st);
+    }
+    // Before the write pass. A refused programming leaves no line: the pager was not touched.
+    std::optional<RecordFault> keep_backup() {
+        if (sys_.records == nullptr) return std::nullopt;
+        auto fault = sys_.records->keep_backup(sys_.st);
+        if (fault) done_ = true;
+        return fault;
+    }
+
+private:
+    System& sys_;
+    Operation op_;
+    int unwinding_ = std::uncaught_exceptions();
+    bool done_ = false;
+};
+
+// A refusal in the help box: the error tone, the message, a key.
+void refusal(System& sys, std::string_view message) {
     err_sound(sys);
-    const bool nothing = empty || (code == 0xFF && got[pager_agent_code + 1] == 0xFF);
-    line(sys, 18, nothing ? tx::not_in_position : tx::wrong_agent, 64, 16);
+    line(sys, 18, message, 64, 16);
     blank(sys, 19, 64);
     line(sys, 20, box_text::press_any_key, 64, 16);
     blank(sys, 21, 64);
     blank(sys, 22, 64);
     wait_key(sys);
-    return nothing ? Outcome::not_in_position : Outcome::wrong_agent;
 }
 
-void record(System& sys, Operation op, Outcome outcome, const Image& image) {
-    if (sys.records != nullptr) sys.records->record(op, outcome, image);
+// The pager in the cradle must be blank or carry this agent's code. A read in which nothing
+// answered is refused whatever the agent's own code is. A refusal is recorded before its key.
+Outcome agent_code_check(System& sys, TransferRecord& rec) {
+    const auto& got = sys.st.old_16;
+    const std::uint8_t code = got[pager_agent_code];
+    const bool empty = nothing_read(sys);
+    if (!empty && (code == sys.st.old_13[pw::password2] || code == 0)) return Outcome::complete;
+    const bool nothing = empty || (code == 0xFF && got[pager_agent_code + 1] == 0xFF);
+    rec.write(nothing ? Outcome::not_in_position : Outcome::wrong_agent);
+    refusal(sys, nothing ? tx::not_in_position : tx::wrong_agent);
+    return nothing ? Outcome::not_in_position : Outcome::wrong_agent;
 }
 
 // A result in red (0x04) or green (0x02); the red headline is one cell shorter.
@@ -107,17 +144,17 @@ void result_screen(System& sys, bool right, std::string_view headline, bool wipe
 }  // namespace
 
 void getepr(System& sys) {
+    TransferRecord rec(sys, Operation::read);
     progress_screen(sys, tx::check, 5);
     read_pager(sys, tx::mark_check);
-    const Outcome checked = agent_code_check(sys);
-    if (checked == Outcome::complete) {
-        std::copy_n(sys.st.old_16.begin(), pager_bytes, sys.st.old_12.begin());
-        sys.st.flag1 = 1;
-    }
-    record(sys, Operation::read, checked, sys.st.old_12);
+    if (agent_code_check(sys, rec) != Outcome::complete) return;
+    std::copy_n(sys.st.old_16.begin(), pager_bytes, sys.st.old_12.begin());
+    sys.st.flag1 = 1;
+    rec.write(Outcome::complete);
 }
 
 void getepr1(System& sys) {
+    TransferRecord rec(sys, Operation::verify);
     Console& con = sys.pf.console;
     con.set_attr(0x0E);
     blank(sys, 18, 62);
@@ -128,8 +165,7 @@ void getepr1(System& sys) {
     blank(sys, 22, 62);
     read_pager(sys, std::nullopt);
     const bool right = bytes_differing(sys) == 0;
-    record(sys, Operation::verify, right ? Outcome::complete : Outcome::verify_differs,
-           sys.st.old_12);
+    rec.write(right ? Outcome::complete : Outcome::verify_differs);
     if (!right) {
         err_sound(sys);
         result_screen(sys, false, tx::verify_error, false);
@@ -143,14 +179,15 @@ void getepr1(System& sys) {
 }
 
 void outepr(System& sys) {
+    TransferRecord rec(sys, Operation::program);
     Console& con = sys.pf.console;
     progress_screen(sys, tx::check, 5);
     read_pager(sys, tx::mark_check);
-    if (const Outcome checked = agent_code_check(sys); checked != Outcome::complete) {
-        record(sys, Operation::program, checked, sys.st.old_12);
+    if (agent_code_check(sys, rec) != Outcome::complete) return;
+    if (const auto fault = rec.keep_backup()) {
+        refusal(sys, *fault == RecordFault::backup ? tx::backup_failure : tx::log_failure);
         return;
     }
-    if (sys.records != nullptr) sys.records->keep_backup(sys.st);
 
     progress_screen(sys, tx::transfer, 2);
     write_pager(sys, tx::mark_write);
@@ -160,8 +197,7 @@ void outepr(System& sys) {
     read_pager(sys, tx::mark_read_back);
 
     const bool complete = bytes_differing(sys) == 0;
-    record(sys, Operation::program, complete ? Outcome::complete : Outcome::verify_differs,
-           sys.st.old_12);
+    rec.write(complete ? Outcome::complete : Outcome::verify_differs);
     if (!complete) {
         err_sound(sys);
         result_screen(sys, false, tx::program_failure, true);

@@ -30,7 +30,6 @@ inline constexpr std::array<std::string_view, 7> right_labels = {
 
 inline constexpr std::array<std::string_view, 4> oos_periods = {"1 MIN. ", "2 MIN. ", "5 MIN. ",
                                                                 "10 MIN."};
-inline constexpr std::array<std::string_view, 4> rates = {"512 ", "1024", "1200 ", "2400 "};
 inline constexpr std::array<std::string_view, 4> seq_lock_periods = {"30 seconds ", "60 seconds ",
                                                                      "120 seconds", "240 seconds"};
 inline constexpr std::array<std::string_view, 4> reminders = {"DISABLE", "2 MIN. ", "10 MIN. ",

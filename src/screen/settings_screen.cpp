@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/image_texts.h"
 #include "get/box_texts.h"
 #include "get/get.h"
 #include "get/lines.h"
@@ -14,8 +15,6 @@ namespace text = screen_text;
 namespace {
 
 constexpr std::uint8_t label_attr = 0x1E;
-
-std::string_view on_off(bool on) { return on ? "ON" : "OFF"; }
 
 char disp_letter(unsigned code) {
     switch (code) {
@@ -65,7 +64,7 @@ void draw_capcodes(System& sys) {
         const int row = 4 + (n - 1) / 2;
         const bool left = n % 2 == 1;
         write_at(con, left ? 3 : 42, row, text::capcode_labels[static_cast<std::size_t>(n - 1)]);
-        con.put(format("%lu", static_cast<unsigned long>(capcode_get(image, n))));
+        con.put(capcode_text(image, n));
         put_at(con, left ? 24 : 64, row, on_off(capcode_enabled(image, n)));
         con.go_to(left ? 28 : 68, row);
         put_letters(con, n, [&](int p) { return disp_letter(disp_code_get(image, n, p)); });
@@ -84,12 +83,6 @@ std::string country_text(unsigned code) {
     for (const auto& country : text::countries)
         if (country.code == code) return std::string(country.name);
     return format(" %x", code);
-}
-
-std::string frequency_text(const State& st) {
-    const auto hz = frequency_of_image(st.old_12, st.MUTL);
-    if (!hz) return "?????????Hz";  // no step without a reference divider
-    return std::to_string(*hz) + "Hz";
 }
 
 std::string pager_password(const Image& image) {
@@ -113,7 +106,7 @@ void draw_options(System& sys) {
     con.set_attr(label_attr);
 
     option_row(con, 0, period_or_disable(image, oos_bit, oos_code, text::oos_periods));
-    con.put(text::rates[field_get(image, rate_code)]);
+    con.put(rate_text(image));
 
     option_row(con, 1, field_get(image, mail_alert_bit) ? "ENABLE" : "DISABLE");
     const auto& logo = text::logos[field_get(image, logo_code)];
@@ -138,7 +131,7 @@ void draw_options(System& sys) {
     write_at(con, 42, 12, text::right_labels[5]);
     con.set_attr(label_attr);
 
-    option_row(con, 6, frequency_text(sys.st));
+    option_row(con, 6, frequency_text(image, sys.st.MUTL));
     con.put(sys.st.MUTL == 3 ? "450-466" : "137-174");
     write_at(con, 77, 13, "MHz");
 
