@@ -1,11 +1,16 @@
 // One programming's link work (check pass, write pass, read-back pass) against the simulated
 // pager on the real clock: how close the wall time comes to the waits the link adds up, and how
-// much of it the CPU spends.
+// much of it the CPU spends. And a whole programming (SPACE) with and without its records.
 #include <benchmark/benchmark.h>
 #include <time.h>
+#include <unistd.h>
 
+#include <filesystem>
+
+#include "files/records.h"
 #include "link/passes.h"
 #include "link/transfer_texts.h"
+#include "link/transfers.h"
 #include "platform/linux_clock.h"
 #include "platform/platform.h"
 #include "sim/pager.h"
@@ -69,6 +74,37 @@ void programming(benchmark::State& state) {
     state.counters["faults"] = static_cast<double>(pager.faults().size());
 }
 
+// SPACE at the 1 ms unit, its result's pause included: records kept in a fresh folder (1) or
+// none (0).
+void space_with_records(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path previous = fs::current_path();
+    const fs::path folder =
+        fs::temp_directory_path() / ("qtprog-bench-" + std::to_string(getpid()));
+    fs::create_directory(folder);
+    fs::current_path(folder);
+    LinuxClock clock;
+    Console console;
+    NoKeys keys;
+    Keyboard keyboard(keys, console);
+    Silent speaker;
+    sim::Pager pager(clock, 1000);
+    Platform pf{console, keyboard, clock, speaker, pager};
+    State st(0x7095);
+    FileRecords records;
+    System sys{st, pf, 1000, state.range(0) != 0 ? &records : nullptr};
+    for (auto _ : state) outepr(sys);
+    state.counters["faults"] = static_cast<double>(pager.faults().size());
+    fs::current_path(previous);
+    fs::remove_all(folder);
+}
+
+BENCHMARK(space_with_records)
+    ->Arg(0)
+    ->Arg(1)
+    ->Iterations(2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(programming)->Arg(1000)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(programming)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -1,7 +1,6 @@
 #include "link/transfers.h"
 
 #include <algorithm>
-#include <exception>
 #include <optional>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "get/get.h"
 #include "get/lines.h"
 #include "link/passes.h"
+#include "link/transfer_record.h"
 #include "link/transfer_texts.h"
 
 namespace qt {
@@ -73,40 +73,6 @@ int bytes_differing(const System& sys) {
     return differing_bytes(working_image(sys), read_buffer(sys));
 }
 
-// The record of one transfer: written once with its outcome, or as stopped when a stop signal
-// unwinds the transfer before it has one.
-class TransferRecord {
-public:
-    TransferRecord(System& sys, Operation op) : sys_(sys), op_(op) {}
-    TransferRecord(const TransferRecord&) = delete;
-    TransferRecord& operator=(const TransferRecord&) = delete;
-    ~TransferRecord() {
-        if (done_ || std::uncaught_exceptions() <= unwinding_) return;
-        try {
-            write(Outcome::stopped);
-        } catch (...) {  // nothing may leave a destructor during unwinding
-        }
-    }
-
-    void write(Outcome outcome) {
-        done_ = true;
-        if (sys_.records != nullptr) sys_.records->record(op_, outcome, sys_.st);
-    }
-    // Before the write pass. A refused programming leaves no line: the pager was not touched.
-    std::optional<RecordFault> keep_backup() {
-        if (sys_.records == nullptr) return std::nullopt;
-        auto fault = sys_.records->keep_backup(sys_.st);
-        if (fault) done_ = true;
-        return fault;
-    }
-
-private:
-    System& sys_;
-    Operation op_;
-    int unwinding_ = std::uncaught_exceptions();
-    bool done_ = false;
-};
-
 // A refusal in the help box: the error tone, the message, a key.
 void refusal(System& sys, std::string_view message) {
     err_sound(sys);
@@ -126,9 +92,10 @@ Outcome agent_code_check(System& sys, TransferRecord& rec) {
     const bool empty = nothing_read(sys);
     if (!empty && (code == sys.st.old_13[pw::password2] || code == 0)) return Outcome::complete;
     const bool nothing = empty || (code == 0xFF && got[pager_agent_code + 1] == 0xFF);
-    rec.write(nothing ? Outcome::not_in_position : Outcome::wrong_agent);
+    const Outcome refused = nothing ? Outcome::not_in_position : Outcome::wrong_agent;
+    rec.write(refused);
     refusal(sys, nothing ? tx::not_in_position : tx::wrong_agent);
-    return nothing ? Outcome::not_in_position : Outcome::wrong_agent;
+    return refused;
 }
 
 // A result in red (0x04) or green (0x02); the red headline is one cell shorter.

@@ -1,6 +1,7 @@
 #include "support/record_log.h"
 
 #include <stdexcept>
+#include <string_view>
 
 #include "support/scenario.h"
 
@@ -8,7 +9,7 @@ namespace qt::test {
 
 namespace {
 
-const std::string header =
+constexpr std::string_view header =
     "time,operation,outcome,capcode 1,capcode 1 enable,capcode 2,capcode 2 enable,"
     "capcode 3,capcode 3 enable,capcode 4,capcode 4 enable,capcode 5,capcode 5 enable,"
     "capcode 6,capcode 6 enable,frequency,baud rate,agent code,backup";
