@@ -9,7 +9,6 @@
 
 #include <csignal>
 #include <functional>
-#include <regex>
 
 #include "core/image_texts.h"
 #include "get/lines.h"
@@ -42,6 +41,19 @@ std::vector<std::uint8_t> transferred(const Bytes& bytes) {
     for (std::size_t n = 0; n < 64; ++n)
         if (n % 8 < 6) out.push_back(bytes[n]);
     return out;
+}
+
+// ISO 8601 local time with its offset: 2026-12-24T01:02:03+01:00.
+bool iso_time_with_offset(const std::string& text) {
+    const std::string_view shape = "0000-00-00T00:00:00+00:00";
+    if (text.size() != shape.size()) return false;
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        const bool ok = shape[i] == '0'   ? text[i] >= '0' && text[i] <= '9'
+                        : shape[i] == '+' ? text[i] == '+' || text[i] == '-'
+                                          : text[i] == shape[i];
+        if (!ok) return false;
+    }
+    return true;
 }
 
 std::string help_line(std::string_view text) { return padded(text, 64, 16); }
@@ -104,9 +116,7 @@ TEST(Records, BatchKeepsEachPagerBeforeItIsWrittenAndRecordsWhatWasWritten) {
         EXPECT_TRUE(std::equal(backup.begin() + 96, backup.end(), s.st.tail.begin()));
 
         const LogRow& row = rows[i];
-        EXPECT_TRUE(std::regex_match(row[col::time],
-                                     std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d[+-]\d\d:\d\d)")))
-            << row[col::time];
+        EXPECT_TRUE(iso_time_with_offset(row[col::time])) << row[col::time];
         EXPECT_EQ(row[col::operation], "program");
         EXPECT_EQ(row[col::outcome], "complete");
         EXPECT_EQ(row[col::capcode(1)], std::to_string(1000 + i));  // before the step
