@@ -2,14 +2,18 @@
 // pager on the real clock: how close the wall time comes to the waits the link asks for, and
 // how much of it the CPU spends, at the default unit and at shorter ones; at unit 0, the CPU
 // one programming costs. Run with --benchmark_repetitions=5 for the minimum, median and
-// maximum of five programmings.
+// maximum of five programmings. And a whole programming (SPACE) with and without its records.
 #include <benchmark/benchmark.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 
+#include "files/records.h"
 #include "link/passes.h"
 #include "link/transfer_texts.h"
+#include "link/transfers.h"
 #include "platform/linux_clock.h"
 #include "platform/platform.h"
 #include "sim/pager.h"
@@ -92,11 +96,44 @@ void programming(benchmark::State& state) {
 double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 double most(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
+// SPACE at the 1 ms unit, its result's pause included: records kept in a fresh folder (1) or
+// none (0).
+void space_with_records(benchmark::State& state) {
+    namespace fs = std::filesystem;
+    const fs::path previous = fs::current_path();
+    const fs::path folder =
+        fs::temp_directory_path() / ("qtprog-bench-" + std::to_string(getpid()));
+    fs::create_directory(folder);
+    fs::current_path(folder);
+    LinuxClock clock;
+    Console console;
+    NoKeys keys;
+    Keyboard keyboard(keys, console);
+    Silent speaker;
+    sim::Pager pager(clock, 1000);
+    Platform pf{console, keyboard, clock, speaker, pager};
+    State st(0x7095);
+    FileRecords records;
+    System sys{st, pf, 1000, state.range(0) != 0 ? &records : nullptr};
+    for (auto _ : state) outepr(sys);
+    state.counters["faults"] = static_cast<double>(pager.faults().size());
+    fs::current_path(previous);
+    fs::remove_all(folder);
+}
+
 // One programming per run at each unit; at unit 0 as many as it takes to see the CPU.
 BENCHMARK(programming)
     ->Arg(1000)
     ->Arg(100)
     ->Arg(10)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->ComputeStatistics("min", least)
+    ->ComputeStatistics("max", most);
+BENCHMARK(space_with_records)
+    ->Arg(0)
+    ->Arg(1)
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()

@@ -11,6 +11,7 @@
 #include "app/program.h"
 #include "app/shell.h"
 #include "core/agent_file.h"
+#include "files/records.h"
 #include "platform/linux_clock.h"
 #include "platform/program_end.h"
 #include "platform/terminal/terminal.h"
@@ -40,7 +41,8 @@ int run(const qt::Options& options, const std::vector<std::string>& command_line
     console.set_presenter(&terminal.presenter());
     Keyboard keyboard(terminal.keys(), console);
     Platform pf{console, keyboard, clock, terminal.speaker(), port};
-    System sys{st, pf, options.link_delay_us};
+    FileRecords records;
+    System sys{st, pf, options.link_delay_us, options.records ? &records : nullptr};
     return run_program(sys);
 }
 

@@ -32,7 +32,7 @@ std::string full_text() {
     std::string text =
         "usage: qtprog [--cradle DEVICE] [--default-pin DDDD] [--link-delay-us N] [--port-log "
         "FILE]\n"
-        "              [--help] [--version]\n";
+        "              [--no-records] [--help] [--version]\n";
     for (const auto& c : command_usages) text += "       qtprog " + std::string(c.synopsis) + "\n";
     text +=
         "  --cradle DEVICE     /dev/parportN (default /dev/parport0), sim:FILE (a simulated pager\n"
@@ -40,6 +40,7 @@ std::string full_text() {
         "  --default-pin DDDD  the default pager password: four decimal digits (default 7095)\n"
         "  --link-delay-us N   the link's unit wait in microseconds (default 1000)\n"
         "  --port-log FILE     log every port access: \"<microseconds> <w|r> <port> <value>\"\n"
+        "  --no-records        keep no backups/ of pagers and no qtprog-log.csv of transfers\n"
         "  --help              show this help and exit\n"
         "  --version           show the version and exit\n"
         "qtprog works in the current folder, where QT315P2.DAT (the agent password file) lives.\n"
@@ -90,6 +91,10 @@ ParseResult parse_options(const std::vector<std::string>& args) {
         const std::string& arg = args[i];
         if (arg == "--help") return Info::help;
         if (arg == "--version") return Info::version;
+        if (arg == "--no-records") {
+            options.records = false;
+            continue;
+        }
         std::string name = arg, value;
         bool has_value = false;
         if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {

@@ -16,6 +16,7 @@ struct Options {
     std::uint16_t default_pin = 0x7095;  // packed BCD
     unsigned link_delay_us = 1000;
     std::string port_log;  // empty: no log
+    bool records = true;   // backups before programming, a log line per transfer
 };
 
 enum class Info { help, version };

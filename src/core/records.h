@@ -3,7 +3,6 @@
 #pragma once
 
 #include <optional>
-#include <string>
 
 #include "core/state.h"
 
@@ -20,15 +19,19 @@ enum class Outcome {
     stopped,          // a stop signal ended the program during the transfer
 };
 
+// Why a programming was refused before its write pass.
+enum class RecordFault { backup, log };
+
 class Records {
 public:
     virtual ~Records() = default;
-    // Before a write pass: keeps the pager as the check pass read it. An error line refuses
-    // the programming.
-    virtual std::optional<std::string> keep_backup(const State& st) = 0;
-    // One line for one transfer, describing the image given.
-    virtual std::optional<std::string> record(Operation op, Outcome outcome,
-                                              const Image& image) = 0;
+    // Before a write pass: makes sure the record takes lines, then keeps the pager as the
+    // check pass read it (the read buffer, with the rest of the image and the tail). A fault
+    // refuses the programming.
+    virtual std::optional<RecordFault> keep_backup(const State& st) = 0;
+    // One line for one transfer, describing the working image as it stands; a programming's
+    // line names the backup kept for it.
+    virtual void record(Operation op, Outcome outcome, const State& st) = 0;
 };
 
 }  // namespace qt

@@ -10,6 +10,7 @@
 #include "get/help_box.h"
 #include "get/lines.h"
 #include "link/passes.h"
+#include "link/transfer_record.h"
 #include "link/transfer_texts.h"
 
 namespace qt {
@@ -68,22 +69,24 @@ int bytes_differing(const System& sys) {
     return differing_bytes(working_image(sys), read_buffer(sys));
 }
 
-// The pager in the cradle must be blank or carry this agent's code. A read in
-// which nothing answered is refused whatever the agent's own code is.
-Outcome agent_code_check(System& sys) {
+// A refusal in the help box: the error tone, the message, a key.
+void refusal(System& sys, std::string_view message) {
+    err_sound(sys);
+    message_box(sys, press_key_rows({message, wide, 16}, wide));
+}
+
+// The pager in the cradle must be blank or carry this agent's code. A read in which nothing
+// answered is refused whatever the agent's own code is. A refusal is recorded before its key.
+Outcome agent_code_check(System& sys, TransferRecord& rec) {
     const auto& got = sys.st.old_16;
     const std::uint8_t code = got[pager_agent_code];
     const bool empty = nothing_read(sys);
     if (!empty && (code == sys.st.old_13[pw::password2] || code == 0)) return Outcome::complete;
-    err_sound(sys);
     const bool nothing = empty || (code == 0xFF && got[pager_agent_code + 1] == 0xFF);
-    message_box(sys,
-                press_key_rows({nothing ? tx::not_in_position : tx::wrong_agent, wide, 16}, wide));
-    return nothing ? Outcome::not_in_position : Outcome::wrong_agent;
-}
-
-void record(System& sys, Operation op, Outcome outcome, const Image& image) {
-    if (sys.records != nullptr) sys.records->record(op, outcome, image);
+    const Outcome refused = nothing ? Outcome::not_in_position : Outcome::wrong_agent;
+    rec.write(refused);
+    refusal(sys, nothing ? tx::not_in_position : tx::wrong_agent);
+    return refused;
 }
 
 // A result in red or green, acknowledged with a key after a pause; the red
@@ -99,17 +102,17 @@ void result_screen(System& sys, bool right, std::string_view headline, bool wipe
 }  // namespace
 
 void getepr(System& sys) {
+    TransferRecord rec(sys, Operation::read);
     progress_screen(sys, tx::check, 5);
     read_pager(sys, tx::mark_check);
-    const Outcome checked = agent_code_check(sys);
-    if (checked == Outcome::complete) {
-        std::copy_n(sys.st.old_16.begin(), pager_bytes, sys.st.old_12.begin());
-        sys.st.flag1 = 1;
-    }
-    record(sys, Operation::read, checked, sys.st.old_12);
+    if (agent_code_check(sys, rec) != Outcome::complete) return;
+    std::copy_n(sys.st.old_16.begin(), pager_bytes, sys.st.old_12.begin());
+    sys.st.flag1 = 1;
+    rec.write(Outcome::complete);
 }
 
 void getepr1(System& sys) {
+    TransferRecord rec(sys, Operation::verify);
     Console& con = sys.pf.console;
     con.set_attr(colour::help_text);
     const std::string rule = std::string(8, ' ') + std::string(48, '-') + std::string(6, ' ');
@@ -117,8 +120,7 @@ void getepr1(System& sys) {
     write_box(con, rows);
     read_pager(sys, std::nullopt);
     const bool right = bytes_differing(sys) == 0;
-    record(sys, Operation::verify, right ? Outcome::complete : Outcome::verify_differs,
-           sys.st.old_12);
+    rec.write(right ? Outcome::complete : Outcome::verify_differs);
     if (!right) {
         err_sound(sys);
         result_screen(sys, false, tx::verify_error, false, 1500);
@@ -128,14 +130,15 @@ void getepr1(System& sys) {
 }
 
 void outepr(System& sys) {
+    TransferRecord rec(sys, Operation::program);
     Console& con = sys.pf.console;
     progress_screen(sys, tx::check, 5);
     read_pager(sys, tx::mark_check);
-    if (const Outcome checked = agent_code_check(sys); checked != Outcome::complete) {
-        record(sys, Operation::program, checked, sys.st.old_12);
+    if (agent_code_check(sys, rec) != Outcome::complete) return;
+    if (const auto fault = rec.keep_backup()) {
+        refusal(sys, *fault == RecordFault::backup ? tx::backup_failure : tx::log_failure);
         return;
     }
-    if (sys.records != nullptr) sys.records->keep_backup(sys.st);
 
     progress_screen(sys, tx::transfer, 2);
     write_pager(sys, tx::mark_write);
@@ -145,8 +148,7 @@ void outepr(System& sys) {
     read_pager(sys, tx::mark_read_back);
 
     const bool complete = bytes_differing(sys) == 0;
-    record(sys, Operation::program, complete ? Outcome::complete : Outcome::verify_differs,
-           sys.st.old_12);
+    rec.write(complete ? Outcome::complete : Outcome::verify_differs);
     if (!complete) {
         err_sound(sys);
         result_screen(sys, false, tx::program_failure, true, 1500);

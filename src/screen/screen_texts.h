@@ -26,7 +26,6 @@ inline constexpr std::array<Glyph, 4> arrows = {{
 
 // Two-state values, the one for 0 (off, false) first.
 using Pair = std::array<std::string_view, 2>;
-inline constexpr Pair on_off = {"OFF", "ON"};
 
 // The letters of a capcode's display codes 0 to 3 (higher codes show as 3) and of its types.
 inline constexpr std::array<char, 4> display_letters = {'N', 'P', 'A', 'I'};
@@ -56,7 +55,6 @@ inline constexpr std::array<std::string_view, 7> right_labels = {
 
 inline constexpr std::array<std::string_view, 4> oos_periods = {"1 MIN. ", "2 MIN. ", "5 MIN. ",
                                                                 "10 MIN."};
-inline constexpr std::array<std::string_view, 4> rates = {"512 ", "1024", "1200 ", "2400 "};
 inline constexpr std::array<std::string_view, 4> seq_lock_periods = {"30 seconds ", "60 seconds ",
                                                                      "120 seconds", "240 seconds"};
 inline constexpr std::array<std::string_view, 4> reminders = {"DISABLE", "2 MIN. ", "10 MIN. ",
@@ -103,8 +101,6 @@ inline constexpr std::array<Logo, 16> logos = {{
 }};
 inline constexpr std::string_view chinese = "[CHINESE]";
 
-inline constexpr std::string_view hz = "Hz";
-inline constexpr std::string_view no_frequency = "?????????Hz";
 inline constexpr Pair bands = {"137-174", "450-466"};  // MUTL 2, MUTL 3
 inline constexpr std::string_view mhz = "MHz";
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "core/image_texts.h"
 #include "get/lines.h"
 #include "screen/screen_texts.h"
 
@@ -11,8 +12,6 @@ namespace qt {
 namespace text = screen_text;
 
 namespace {
-
-std::string_view on_off(bool on) { return text::on_off[on]; }
 
 char disp_letter(unsigned code) { return text::display_letters[std::min(code, 3u)]; }
 
@@ -35,12 +34,6 @@ std::string country_text(unsigned code) {
     for (const auto& country : text::countries)
         if (country.code == code) return std::string(country.name);
     return format(" %x", code);
-}
-
-std::string frequency_text(const Image& image, int band) {
-    const auto hz = frequency_of_image(image, band);
-    if (!hz) return std::string(text::no_frequency);  // no step without a reference divider
-    return std::to_string(*hz) + std::string(text::hz);
 }
 
 std::string pager_password(const Image& image) {
@@ -77,7 +70,7 @@ std::string option_value(Item item, const Image& image, int band) {
     switch (item) {
         case Item::out_of_service:
             return std::string(period_or_disable(image, oos_bit, oos_code, text::oos_periods));
-        case Item::signal_rate: return std::string(text::rates[field_get(image, rate_code)]);
+        case Item::signal_rate: return std::string(rate_text(image));
         case Item::mail_alert:
             return std::string(text::mail_alert[field_get(image, mail_alert_bit)]);
         case Item::power_up_logo: return std::string(text::logos[field_get(image, logo_code)].name);
@@ -131,8 +124,7 @@ std::vector<Setting> settings_of(const Image& image, int band) {
                                 std::move(value),
                                 {}});
         };
-        part(Item::capcode, left ? 16 : 55,
-             format("%lu", static_cast<unsigned long>(capcode_get(image, n))));
+        part(Item::capcode, left ? 16 : 55, capcode_text(image, n));
         part(Item::capcode_enable, left ? 24 : 64, std::string(on_off(capcode_enabled(image, n))));
         part(Item::capcode_display, left ? 28 : 68,
              letters([&](int p) { return disp_letter(disp_code_get(image, n, p)); }));

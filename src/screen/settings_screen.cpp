@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "core/image_texts.h"
 #include "get/colours.h"
 #include "get/get.h"
 #include "get/help_box.h"
@@ -14,8 +15,6 @@ namespace qt {
 namespace text = screen_text;
 
 namespace {
-
-std::string_view on_off(bool on) { return text::on_off[on]; }
 
 void draw_title(System& sys) {
     Console& con = sys.pf.console;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/system.h"
+#include "files/records.h"
 #include "platform/platform.h"
 #include "support/doubles.h"
 
@@ -49,7 +50,8 @@ public:
     NoPort no_port;
     Platform pf;
     State st{0x7095};
-    System sys{st, pf, 1000};
+    FileRecords records;  // in the test's folder
+    System sys{st, pf, 1000, &records};
 
     // Writes the agent password file (unless the test did), loads it and runs the program
     // until it ends (its exit status) or the key script runs out (-1).

@@ -1,5 +1,6 @@
 # SIGINT, SIGTERM and SIGHUP on the settings screen and in the middle of programming a pager:
-# status 1, the terminal restored, the simulated pager's file and a saved image file whole.
+# status 1, the terminal restored, the simulated pager's file and a saved image file whole, and
+# a programming cut short recorded as stopped, with the backup it kept.
 source "$(dirname "$0")/tmux_lib.bash"
 
 start_on_sim() {
@@ -14,6 +15,17 @@ expect_files_whole() {
     cmp -s "$work/keep" "$work/keep.saved" || fail "the image file changed"
     leftovers=$(find "$work" -name '*.tmp*' | head -n 3)
     [[ -z $leftovers ]] || fail "temporary files left: $leftovers"
+}
+
+# The last line of the transfer log: the programming stopped; its backup holds the blank pager
+# as it was before the write pass.
+expect_stopped_programming_recorded() {
+    local last backup
+    last=$(tail -n 1 "$work/qtprog-log.csv" | tr -d '\r')
+    [[ $last == *,program,"stopped by a signal",* ]] || fail "last log line: $last"
+    backup=${last##*,}
+    [[ $(stat -c %s "$work/$backup") == 128 ]] || fail "no whole backup '$backup'"
+    cmp -s -n 64 "$work/$backup" /dev/zero || fail "the backup is not the blank pager"
 }
 
 for sig in INT TERM HUP; do
@@ -42,6 +54,7 @@ for sig in INT TERM HUP; do
         wait_for_text "status=1"
         expect_terminal_restored
         expect_files_whole
+        [[ $moment == transfer ]] && expect_stopped_programming_recorded
         tmux -L "$socket" kill-server
     done
 done

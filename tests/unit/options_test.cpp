@@ -13,9 +13,10 @@ TEST(Options, DefaultsAndValues) {
     EXPECT_FALSE(defaults.cradle_named);
     EXPECT_EQ(defaults.default_pin, 0x7095);
     EXPECT_EQ(defaults.link_delay_us, 1000u);
+    EXPECT_TRUE(defaults.records);
 
     parsed = parse_options({"--cradle", "sim:p.bin", "--default-pin=0123", "--link-delay-us", "0",
-                            "--port-log", "log.txt"});
+                            "--port-log", "log.txt", "--no-records"});
     ASSERT_TRUE(std::holds_alternative<Options>(parsed));
     const Options o = std::get<Options>(parsed);
     EXPECT_EQ(o.cradle, "sim:p.bin");
@@ -23,6 +24,7 @@ TEST(Options, DefaultsAndValues) {
     EXPECT_EQ(o.default_pin, 0x0123);
     EXPECT_EQ(o.link_delay_us, 0u);
     EXPECT_EQ(o.port_log, "log.txt");
+    EXPECT_FALSE(o.records);
 }
 
 TEST(Options, HelpAndVersion) {
@@ -46,6 +48,7 @@ TEST(Options, BadInputIsAnErrorLine) {
         {"--link-delay-us", ""},
         {"--link-delay-us", "99999999999"},
         {"--port-log"},
+        {"--no-records=yes"},
     };
     for (const auto& args : bad) {
         auto parsed = parse_options(args);

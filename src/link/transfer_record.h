@@ -1,0 +1,45 @@
+// What a transfer holds while it runs, so that it leaves exactly one record line.
+#pragma once
+
+#include <exception>
+#include <optional>
+
+#include "core/system.h"
+
+namespace qt {
+
+// The record of one transfer: written once with its outcome, or as stopped when a stop signal
+// unwinds the transfer before it has one.
+class TransferRecord {
+public:
+    TransferRecord(System& sys, Operation op) : sys_(sys), op_(op) {}
+    TransferRecord(const TransferRecord&) = delete;
+    TransferRecord& operator=(const TransferRecord&) = delete;
+    ~TransferRecord() {
+        if (done_ || std::uncaught_exceptions() <= unwinding_) return;
+        try {
+            write(Outcome::stopped);
+        } catch (...) {  // nothing may leave a destructor during unwinding
+        }
+    }
+
+    void write(Outcome outcome) {
+        done_ = true;
+        if (sys_.records != nullptr) sys_.records->record(op_, outcome, sys_.st);
+    }
+    // Before the write pass. A refused programming leaves no line: the pager was not touched.
+    std::optional<RecordFault> keep_backup() {
+        if (sys_.records == nullptr) return std::nullopt;
+        auto fault = sys_.records->keep_backup(sys_.st);
+        if (fault) done_ = true;
+        return fault;
+    }
+
+private:
+    System& sys_;
+    Operation op_;
+    int unwinding_ = std::uncaught_exceptions();
+    bool done_ = false;
+};
+
+}  // namespace qt

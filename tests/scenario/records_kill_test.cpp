@@ -1,0 +1,161 @@
+// SIGKILL at random points of a batch of programmings, again and again in the same folder: the
+// log never holds a partial line, and every programming that completed has its line and its
+// backup, the backup holding the pager as it was before.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <map>
+#include <random>
+#include <set>
+#include <thread>
+
+#include "files/records.h"
+#include "link/transfers.h"
+#include "sim/cradle_file.h"
+#include "support/record_log.h"
+#include "support/scenario.h"
+
+namespace qt::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint8_t agent = 0x12;
+constexpr int runs = 50;
+constexpr std::uint32_t run_step = 10000;  // run r programs capcodes from (r + 1) * run_step
+constexpr const char* done_file = "done";  // the capcode of each programming that returned
+
+std::vector<std::uint8_t> transferred(const std::vector<std::uint8_t>& bytes) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t n = 0; n < 64; ++n)
+        if (n % 8 < 6) out.push_back(bytes[n]);
+    return out;
+}
+
+std::uint32_t capcode1_of(const std::vector<std::uint8_t>& bytes) {
+    Image image{};
+    std::copy_n(bytes.begin(), image.size(), image.begin());
+    return capcode_get(image, 1);
+}
+
+struct AlwaysEnter final : KeySource {
+    bool waiting() override { return false; }
+    std::uint16_t next() override { return key::enter; }
+};
+
+// The child: programs pager after pager on the simulated pager in pager.bin, capcode 1
+// stepping, until it is killed.
+[[noreturn]] void batch(std::uint32_t first_capcode) {
+    Console console{0x07};
+    AlwaysEnter keys;
+    Keyboard keyboard{keys, console};
+    TestClock clock;
+    TestSpeaker speaker{clock};
+    auto opened = sim::open_pager_file("pager.bin", clock, 1000);
+    if (!std::holds_alternative<std::unique_ptr<sim::Pager>>(opened)) std::_Exit(2);
+    sim::Pager& pager = *std::get<std::unique_ptr<sim::Pager>>(opened);
+    Platform pf{console, keyboard, clock, speaker, pager};
+    State st(0x7095);
+    st.old_13[pw::password2] = agent;
+    st.old_12[58] = agent;
+    capcode_set(st.old_12, 1, first_capcode);
+    st.flagc = 0;
+    FileRecords records;
+    System sys{st, pf, 1000, &records};
+    for (std::uint32_t i = 0; i + 1 < run_step; ++i) {
+        const std::string done = std::to_string(capcode_get(st.old_12, 1)) + "\n";
+        outepr(sys);
+        const int fd = ::open(done_file, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0 || ::write(fd, done.data(), done.size()) < 0) std::_Exit(2);
+        ::close(fd);
+    }
+    std::_Exit(0);
+}
+
+std::vector<std::uint32_t> done_capcodes() {
+    std::vector<std::uint32_t> out;
+    if (!fs::exists(done_file)) return out;
+    const auto bytes = read_bytes(done_file);
+    std::string number;
+    for (char c : std::string(bytes.begin(), bytes.end())) {
+        if (c != '\n') {
+            number += c;
+            continue;
+        }
+        out.push_back(static_cast<std::uint32_t>(std::stoul(number)));
+        number.clear();
+    }
+    return out;  // a number cut short by the kill is no programming that returned
+}
+
+// Until the child has finished one more programming (or has ended).
+void wait_for_next_done(pid_t child) {
+    const std::size_t before = done_capcodes().size();
+    while (done_capcodes().size() == before) {
+        int status = 0;
+        if (::waitpid(child, &status, WNOHANG) == child) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
+TEST(RecordsKill, KilledBatchesLeaveWholeLinesAndABackupForEveryProgramming) {
+    TempFolder folder;
+    write_bytes("pager.bin", std::vector<std::uint8_t>(64, 0));
+    std::mt19937 random(std::random_device{}());
+    std::uniform_int_distribution<int> delay_us(0, 40000);
+    std::vector<std::vector<std::uint8_t>> pager_at_start;
+    for (int run = 0; run < runs; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        pager_at_start.push_back(read_bytes("pager.bin"));
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) batch(static_cast<std::uint32_t>(run + 1) * run_step);
+        // Every other run only once its first programming has returned, so that some do.
+        if (run % 2 == 1) wait_for_next_done(child);
+        std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+
+        std::vector<LogRow> rows;
+        ASSERT_NO_THROW(rows = log_rows());
+        std::map<std::uint32_t, std::string> backup_of;  // capcode programmed: its backup
+        std::set<std::string> names;
+        for (const LogRow& row : rows) {
+            ASSERT_EQ(row[col::operation], "program");
+            ASSERT_EQ(row[col::outcome], "complete");
+            const auto capcode = static_cast<std::uint32_t>(std::stoul(row[col::capcode(1)]));
+            backup_of[capcode] = row[col::backup];
+            EXPECT_TRUE(names.insert(row[col::backup]).second) << "backup named twice";
+        }
+        for (std::uint32_t capcode : done_capcodes())
+            EXPECT_TRUE(backup_of.count(capcode)) << "no line for the programming of " << capcode;
+        for (const auto& [capcode, name] : backup_of) {
+            const auto backup = read_bytes(name);
+            ASSERT_EQ(backup.size(), 128u) << name;
+            // The first of a run found the pager as the last run left it; the others found
+            // the one before.
+            if (capcode % run_step == 0) {
+                EXPECT_EQ(transferred(backup), transferred(pager_at_start[capcode / run_step - 1]))
+                    << name;
+            } else {
+                EXPECT_EQ(capcode1_of(backup), capcode - 1) << name;
+            }
+        }
+        // A kill between taking a name and filling it leaves it empty, never half written.
+        if (!fs::exists(backup_folder)) continue;
+        for (const auto& entry : fs::directory_iterator(backup_folder)) {
+            const auto size = fs::file_size(entry.path());
+            const bool number = entry.path().filename().string().find('.') == std::string::npos;
+            if (number) {
+                EXPECT_TRUE(size == 0 || size == 128) << entry.path();
+            }
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qt::test
