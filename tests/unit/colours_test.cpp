@@ -24,10 +24,11 @@ TEST(Colours, StylesOfAttributes) {
         CellStyle style;
     };
     const Case cases[] = {
-        {0x07, ColourDepth::sixteen, {0, A_NORMAL}},
-        {0x1F, ColourDepth::sixteen, {16 + (15 ^ 7), A_NORMAL}},
+        {0x07, ColourDepth::sixteen, {1 + 7, A_NORMAL}},
+        {0x07, ColourDepth::eight, {0, A_NORMAL}},
+        {0x1F, ColourDepth::sixteen, {1 + 16 + 15, A_NORMAL}},
         {0x1F, ColourDepth::eight, {8 + (7 ^ 7), A_BOLD}},
-        {0x8E, ColourDepth::sixteen, {14 ^ 7, A_BLINK}},
+        {0x8E, ColourDepth::sixteen, {1 + 14, A_BLINK}},
         {0x8E, ColourDepth::eight, {6 ^ 7, A_BLINK | A_BOLD}},
         {0x2E, ColourDepth::none, {0, A_BOLD}},
         {0x04, ColourDepth::eight, {4 ^ 7, A_NORMAL}},
@@ -37,13 +38,19 @@ TEST(Colours, StylesOfAttributes) {
             << "attribute 0x" << std::hex << int{c.attr} << " depth " << int(c.depth);
 }
 
+// 16 colours leave pair 0 to the terminal's own colours; 8 need every one of their 64.
 TEST(Colours, PairsFitTheTerminalsPairCount) {
-    for (auto [depth, pairs] : {std::pair{ColourDepth::sixteen, 128}, {ColourDepth::eight, 64}}) {
+    struct Case {
+        ColourDepth depth;
+        short first, last;
+    };
+    for (auto [depth, first, last] :
+         {Case{ColourDepth::sixteen, 1, 128}, {ColourDepth::eight, 0, 63}}) {
         std::set<short> used;
         for (unsigned a = 0; a < 128; ++a) used.insert(style_of(std::uint8_t(a), depth).pair);
-        EXPECT_EQ(int(used.size()), pairs);
-        EXPECT_EQ(*used.begin(), 0);
-        EXPECT_EQ(*used.rbegin(), pairs - 1);
+        EXPECT_EQ(int(used.size()), last - first + 1);
+        EXPECT_EQ(*used.begin(), first);
+        EXPECT_EQ(*used.rbegin(), last);
     }
 }
 

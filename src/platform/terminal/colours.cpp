@@ -8,10 +8,13 @@ constexpr unsigned pc_background(std::uint8_t attr) { return attr >> 4 & 0x7; }
 
 unsigned colours_of(ColourDepth depth) { return depth == ColourDepth::sixteen ? 16 : 8; }
 
-// Pair 0 is the terminal's default pair, white on black once assume_default_colors says so;
-// the xor puts PC white on black (0x07) there, so 8 colours fit the 64 pairs they come with.
+// With 16 colours every attribute has a pair of its own, 1 to 128, and pair 0 stays the
+// terminal's own colours, so the reset that ends every refresh is the short one. With 8 colours
+// the 64 pairs are all needed: pair 0 is declared white on black, and the xor puts PC white on
+// black (0x07) there.
 short pair_of(unsigned fg, unsigned bg, ColourDepth depth) {
-    return static_cast<short>(bg * colours_of(depth) + (fg ^ 0x7));
+    if (depth == ColourDepth::sixteen) return static_cast<short>(1 + bg * 16 + fg);
+    return static_cast<short>(bg * 8 + (fg ^ 0x7));
 }
 
 }  // namespace
@@ -28,14 +31,17 @@ CellStyle style_of(std::uint8_t attr, ColourDepth depth) {
 ColourDepth init_pc_colours() {
     if (!has_colors() || start_color() == ERR) return ColourDepth::none;
     ColourDepth depth = ColourDepth::none;
-    if (COLORS >= 16 && COLOR_PAIRS >= 128) {
+    if (COLORS >= 16 && COLOR_PAIRS > 128) {
         depth = ColourDepth::sixteen;
     } else if (COLORS >= 8 && COLOR_PAIRS >= 64) {
         depth = ColourDepth::eight;
     } else {
         return ColourDepth::none;
     }
-    assume_default_colors(COLOR_WHITE, COLOR_BLACK);
+    if (depth == ColourDepth::sixteen)
+        use_default_colors();
+    else
+        assume_default_colors(COLOR_WHITE, COLOR_BLACK);
     const unsigned n = colours_of(depth);
     for (unsigned bg = 0; bg < 8; ++bg)
         for (unsigned fg = 0; fg < n; ++fg)
