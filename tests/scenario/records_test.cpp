@@ -27,13 +27,6 @@ namespace fs = std::filesystem;
 
 constexpr std::uint8_t agent = 0x12;  // the default agent file's agent code
 
-sim::Memory pager_with_code(std::uint8_t code) {
-    sim::Memory m{};
-    for (std::size_t i = 0; i < m.size(); ++i) m[i] = static_cast<std::uint8_t>(0x30 + i);
-    m[58] = code;
-    return m;
-}
-
 // The 48 bytes that travel over the link, of a pager's memory or of an image file.
 template <class Bytes>
 std::vector<std::uint8_t> transferred(const Bytes& bytes) {

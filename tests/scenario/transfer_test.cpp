@@ -13,13 +13,6 @@ namespace {
 
 constexpr std::uint8_t agent = 0x12;  // the default agent file's agent code
 
-sim::Memory pager_with_code(std::uint8_t code) {
-    sim::Memory m{};
-    for (std::size_t i = 0; i < m.size(); ++i) m[i] = static_cast<std::uint8_t>(0x30 + i);
-    m[58] = code;
-    return m;
-}
-
 // A pager holding what this program's image holds, locked to this agent.
 sim::Memory programmed_pager() {
     const Image image = State(0x7095).old_12;

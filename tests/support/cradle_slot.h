@@ -15,4 +15,12 @@ struct Slot final : Port {
     std::uint8_t in(std::uint16_t port) override { return pager->in(port); }
 };
 
+// A pager whose bytes count up from 0x30, locked to the agent code given (0: blank).
+inline sim::Memory pager_with_code(std::uint8_t code) {
+    sim::Memory m{};
+    for (std::size_t i = 0; i < m.size(); ++i) m[i] = static_cast<std::uint8_t>(0x30 + i);
+    m[58] = code;
+    return m;
+}
+
 }  // namespace qt::test
