@@ -17,7 +17,7 @@ inline constexpr int block_stride = 8;
 inline constexpr int block_bytes = 6;
 inline constexpr int pager_agent_code = 58;
 
-inline constexpr std::size_t pager_bytes = pager_blocks * block_stride;
+inline constexpr std::size_t pager_bytes = std::size_t{pager_blocks} * block_stride;
 
 using Block = std::array<std::uint8_t, block_bytes>;
 using PagerBytes = std::span<std::uint8_t, pager_bytes>;

@@ -17,6 +17,8 @@ namespace {
 
 bool has_capability(const char* name) {
     const char* s = tigetstr(name);
+    // (char*)-1 is tigetstr's "not a string capability".
+    // NOLINTNEXTLINE(performance-no-int-to-ptr)
     return s != nullptr && s != reinterpret_cast<const char*>(-1);
 }
 

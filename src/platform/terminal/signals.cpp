@@ -86,7 +86,7 @@ extern "C" void on_suspend(int) {
     sigemptyset(&tstp);
     sigaddset(&tstp, SIGTSTP);
     pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
-    raise(SIGTSTP);  // stopped here until SIGCONT
+    (void)raise(SIGTSTP);  // stopped here until SIGCONT
     sigaction(SIGTSTP, &ours, nullptr);
     errno = saved;
 }
