@@ -18,4 +18,8 @@ std::variant<std::unique_ptr<Port>, std::string> open_cradle(const std::string& 
                                                              const std::string& log_path,
                                                              Clock& clock);
 
+// When the default port was absent and a transfer tried to reach a pager: the line that says
+// why none could be reached, for after the screen is gone.
+std::optional<std::string> unreached(Port& cradle);
+
 }  // namespace qt

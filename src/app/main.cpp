@@ -31,13 +31,18 @@ int run(const qt::Options& options) {
     Port& port = *std::get<std::unique_ptr<Port>>(cradle);
     if (auto why = Terminal::unusable()) return fail(*why);
 
-    Terminal terminal;
-    Console console(0x07);
-    console.set_presenter(&terminal.presenter());
-    Keyboard keyboard(terminal.keys(), console);
-    Platform pf{console, keyboard, clock, terminal.speaker(), port};
-    System sys{st, pf, options.link_delay_us};
-    return run_program(sys);
+    int status = 1;
+    {
+        Terminal terminal;
+        Console console(0x07);
+        console.set_presenter(&terminal.presenter());
+        Keyboard keyboard(terminal.keys(), console);
+        Platform pf{console, keyboard, clock, terminal.speaker(), port};
+        System sys{st, pf, options.link_delay_us};
+        status = run_program(sys);
+    }
+    if (auto line = unreached(port)) fail(*line);
+    return status;
 }
 
 }  // namespace

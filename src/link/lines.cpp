@@ -34,4 +34,9 @@ bool Lines::data_high() {
 
 void Lines::wait_units(unsigned units) { clock_.wait_us(units * unit_us_); }
 
+std::optional<std::string> Lines::end_pass() {
+    port_.end_pass();
+    return port_.take_fault();
+}
+
 }  // namespace qt

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/port.h"
@@ -43,6 +45,10 @@ public:
     bool data_high();  // one read of the status register
 
     void wait_units(unsigned units);  // of the link's unit wait
+
+    // The end of a pass, told to the port even where there is none; then the port's first
+    // failed access since the last pass, if any.
+    std::optional<std::string> end_pass();
 
 private:
     void write(std::uint8_t value);

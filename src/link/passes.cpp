@@ -50,20 +50,21 @@ void block_write(Link& link, std::uint8_t addr, const Block& bytes) {
     link.wait_units(after_block_units);
 }
 
-void read_pass(Lines& lines, PagerBytes into, const Progress& progress) {
+PassEnd read_pass(Lines& lines, PagerBytes into, const Progress& progress) {
     Link link(lines);
-    link.startw();
+    const bool line_free = link.startw_line_free();
     for (int k = 0; k < pager_blocks; ++k) {
         tell(progress, k);
         const Block bytes = block_read(link, static_cast<std::uint8_t>(k * block_stride));
         for (int i = 0; i < block_bytes; ++i)
             into[addr_of(k, i)] = bytes[static_cast<std::size_t>(i)];
     }
+    return {line_free, lines.end_pass()};
 }
 
-void write_pass(Lines& lines, ConstPagerBytes from, const Progress& progress) {
+PassEnd write_pass(Lines& lines, ConstPagerBytes from, const Progress& progress) {
     Link link(lines);
-    link.startw();
+    const bool line_free = link.startw_line_free();
     for (int k = 0; k < pager_blocks; ++k) {
         tell(progress, k);
         Block bytes{};
@@ -71,6 +72,7 @@ void write_pass(Lines& lines, ConstPagerBytes from, const Progress& progress) {
             bytes[static_cast<std::size_t>(i)] = from[addr_of(k, i)];
         block_write(link, static_cast<std::uint8_t>(k * block_stride), bytes);
     }
+    return {line_free, lines.end_pass()};
 }
 
 Lines cradle_lines(System& sys) {

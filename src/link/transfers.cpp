@@ -39,7 +39,7 @@ void wait_key(System& sys) { sys.pf.keyboard.read_key(); }
 // Each mark shows as its block starts.
 Progress marks(System& sys, int first_col, int step, char mark) {
     return [&sys, first_col, step, mark](int block) {
-        put_at(sys.pf.console, first_col + step * block, 20, std::string(1, mark));
+        write_at(sys.pf.console, first_col + step * block, 20, std::string(1, mark));
         sys.pf.console.flush();
     };
 }
@@ -54,19 +54,32 @@ ConstPagerBytes working_image(const System& sys) {
 
 // A pass shows the screen as it stands before it starts. The check and read-back passes mark
 // from column 69 leftwards, the write pass from column 62 rightwards.
-void read_pager(System& sys, std::optional<char> mark) {
+PassEnd read_pager(System& sys, std::optional<char> mark) {
     Lines lines = cradle_lines(sys);
     sys.pf.console.flush();
-    read_pass(lines, read_buffer(sys), mark ? marks(sys, 69, -1, *mark) : Progress{});
+    return read_pass(lines, read_buffer(sys), mark ? marks(sys, 69, -1, *mark) : Progress{});
 }
 
-void write_pager(System& sys, char mark) {
+PassEnd write_pager(System& sys, char mark) {
     Lines lines = cradle_lines(sys);
     sys.pf.console.flush();
-    write_pass(lines, working_image(sys), marks(sys, 62, 1, mark));
+    return write_pass(lines, working_image(sys), marks(sys, 62, 1, mark));
 }
 
-bool nothing_read(const System& sys) { return nothing_answered(read_buffer(sys)); }
+// Whether anybody answered a read pass, before its bytes say more. A data line low with the bus
+// free, or 48 bytes of 0xFF, is no pager: never a pager that happens to hold such bytes.
+Outcome heard(const System& sys, const PassEnd& end) {
+    if (end.port_fault) return Outcome::port_fault;
+    if (!end.line_free || nothing_answered(read_buffer(sys))) return Outcome::not_in_position;
+    return Outcome::complete;
+}
+
+// A port fault goes in a blank row under the headline, as far right as it fits.
+void fault_row(System& sys, const std::optional<std::string>& fault, std::size_t width) {
+    if (!fault) return blank(sys, 19, width);
+    const std::string text = fault->substr(0, width);
+    line(sys, 19, text, width, std::min<std::size_t>(16, width - text.size()));
+}
 
 int bytes_differing(const System& sys) {
     return differing_bytes(working_image(sys), read_buffer(sys));
@@ -74,19 +87,22 @@ int bytes_differing(const System& sys) {
 
 // The pager in the cradle must be blank or carry this agent's code. A read in which nothing
 // answered is refused whatever the agent's own code is.
-Outcome agent_code_check(System& sys) {
+Outcome agent_code_check(System& sys, const PassEnd& end) {
     const auto& got = sys.st.old_16;
     const std::uint8_t code = got[pager_agent_code];
-    const bool empty = nothing_read(sys);
-    if (!empty && (code == sys.st.old_13[pw::password2] || code == 0)) return Outcome::complete;
+    const Outcome answer = heard(sys, end);
+    if (answer == Outcome::complete && (code == sys.st.old_13[pw::password2] || code == 0))
+        return Outcome::complete;
     err_sound(sys);
-    const bool nothing = empty || (code == 0xFF && got[pager_agent_code + 1] == 0xFF);
+    const bool nothing =
+        answer != Outcome::complete || (code == 0xFF && got[pager_agent_code + 1] == 0xFF);
     line(sys, 18, nothing ? tx::not_in_position : tx::wrong_agent, 64, 16);
-    blank(sys, 19, 64);
+    fault_row(sys, end.port_fault, 64);
     line(sys, 20, box_text::press_any_key, 64, 16);
     blank(sys, 21, 64);
     blank(sys, 22, 64);
     wait_key(sys);
+    if (answer != Outcome::complete) return answer;
     return nothing ? Outcome::not_in_position : Outcome::wrong_agent;
 }
 
@@ -95,10 +111,11 @@ void record(System& sys, Operation op, Outcome outcome, const Image& image) {
 }
 
 // A result in red (0x04) or green (0x02); the red headline is one cell shorter.
-void result_screen(System& sys, bool right, std::string_view headline, bool wipe_row22) {
+void result_screen(System& sys, bool right, std::string_view headline, bool wipe_row22,
+                   const std::optional<std::string>& fault = std::nullopt) {
     sys.pf.console.set_attr(right ? 0x02 : 0x04);
     line(sys, 18, headline, right ? 62 : 61, 16);
-    blank(sys, 19, 62);
+    fault_row(sys, fault, 62);
     line(sys, 20, box_text::press_any_key, 62, 16);
     blank(sys, 21, 62);
     if (wipe_row22) blank(sys, 22, 62);
@@ -108,8 +125,7 @@ void result_screen(System& sys, bool right, std::string_view headline, bool wipe
 
 void getepr(System& sys) {
     progress_screen(sys, tx::check, 5);
-    read_pager(sys, tx::mark_check);
-    const Outcome checked = agent_code_check(sys);
+    const Outcome checked = agent_code_check(sys, read_pager(sys, tx::mark_check));
     if (checked == Outcome::complete) {
         std::copy_n(sys.st.old_16.begin(), pager_bytes, sys.st.old_12.begin());
         sys.st.flag1 = 1;
@@ -126,13 +142,15 @@ void getepr1(System& sys) {
     line(sys, 20, tx::verify_waiting, 62);
     line(sys, 21, rule, 62);
     blank(sys, 22, 62);
-    read_pager(sys, std::nullopt);
-    const bool right = bytes_differing(sys) == 0;
-    record(sys, Operation::verify, right ? Outcome::complete : Outcome::verify_differs,
-           sys.st.old_12);
+    const PassEnd end = read_pager(sys, std::nullopt);
+    Outcome outcome = heard(sys, end);
+    if (outcome == Outcome::complete && bytes_differing(sys) != 0)
+        outcome = Outcome::verify_differs;
+    const bool right = outcome == Outcome::complete;
+    record(sys, Operation::verify, outcome, sys.st.old_12);
     if (!right) {
         err_sound(sys);
-        result_screen(sys, false, tx::verify_error, false);
+        result_screen(sys, false, tx::verify_error, false, end.port_fault);
         sys.pf.wait_ms(1500);
     } else {
         result_screen(sys, true, tx::verify_right, false);
@@ -145,26 +163,30 @@ void getepr1(System& sys) {
 void outepr(System& sys) {
     Console& con = sys.pf.console;
     progress_screen(sys, tx::check, 5);
-    read_pager(sys, tx::mark_check);
-    if (const Outcome checked = agent_code_check(sys); checked != Outcome::complete) {
+    if (const Outcome checked = agent_code_check(sys, read_pager(sys, tx::mark_check));
+        checked != Outcome::complete) {
         record(sys, Operation::program, checked, sys.st.old_12);
         return;
     }
     if (sys.records != nullptr) sys.records->keep_backup(sys.st);
 
     progress_screen(sys, tx::transfer, 2);
-    write_pager(sys, tx::mark_write);
-    put_at(con, 62, 20, std::string(8, ' '));
+    const PassEnd wrote = write_pager(sys, tx::mark_write);
+    write_at(con, 62, 20, std::string(8, ' '));
     con.set_attr(0x0E);
     write_at(con, text_col, 20, tx::verify_after_write);
-    read_pager(sys, tx::mark_read_back);
+    const PassEnd back = read_pager(sys, tx::mark_read_back);
 
-    const bool complete = bytes_differing(sys) == 0;
-    record(sys, Operation::program, complete ? Outcome::complete : Outcome::verify_differs,
-           sys.st.old_12);
+    // A write that nobody could hear or that the port broke fails whatever the read-back shows.
+    const std::optional<std::string> fault = wrote.port_fault ? wrote.port_fault : back.port_fault;
+    Outcome outcome = heard(sys, {wrote.line_free && back.line_free, fault});
+    if (outcome == Outcome::complete && bytes_differing(sys) != 0)
+        outcome = Outcome::verify_differs;
+    const bool complete = outcome == Outcome::complete;
+    record(sys, Operation::program, outcome, sys.st.old_12);
     if (!complete) {
         err_sound(sys);
-        result_screen(sys, false, tx::program_failure, true);
+        result_screen(sys, false, tx::program_failure, true, fault);
         sys.pf.wait_ms(1500);
         wait_key(sys);
         return;

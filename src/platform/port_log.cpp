@@ -20,4 +20,9 @@ std::uint8_t PortLog::in(std::uint16_t port) {
     return value;
 }
 
+void PortLog::end_pass() {
+    port_->end_pass();
+    std::fflush(file_);
+}
+
 }  // namespace qt
