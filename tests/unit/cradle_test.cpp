@@ -97,5 +97,75 @@ TEST(Cradle, PortLogShowsEveryAccessOfAnEmptyCradle) {
     EXPECT_EQ(lines[32], "1234 r 379 0");  // the log's clock stands still here
 }
 
+// The file holds the pager as the last pass left it: written once when the pass ends, and
+// when the pager goes in the middle of one.
+TEST(Cradle, SimFileIsSavedAtTheEndOfAPassAndWhenThePagerGoes) {
+    TempFolder folder;
+    TestClock clock;
+    std::array<std::uint8_t, pager_bytes> image{};
+    image.fill(0x42);
+    {
+        auto opened = open(cradle("sim:pager.bin"), clock);
+        ASSERT_EQ(error_of(opened), "");
+        Port& port = *std::get<std::unique_ptr<Port>>(opened);
+        Lines lines(port, port.bios_bases()[0], cradle_wiring, clock, 1000);
+        int blocks = 0;
+        write_pass(lines, image, [&](int) {
+            ++blocks;
+            EXPECT_FALSE(std::filesystem::exists("pager.bin")) << "saved before block " << blocks;
+        });
+        EXPECT_EQ(read_bytes("pager.bin")[0], 0x42);
+        Link link(lines);
+        link.startw();
+        block_write(link, 0, {7, 7, 7, 7, 7, 7});  // a pass cut short
+        EXPECT_EQ(read_bytes("pager.bin")[0], 0x42);
+    }
+    const auto bytes = read_bytes("pager.bin");
+    ASSERT_EQ(bytes.size(), 64u);
+    EXPECT_EQ(bytes[0], 7);
+    EXPECT_EQ(bytes[8], 0x42);
+}
+
+TEST(Cradle, PortLogHoldsEveryPassOnceItEnds) {
+    TempFolder folder;
+    TestClock clock;
+    Options o = cradle("empty");
+    o.port_log = "port.log";
+    auto opened = open(o, clock);
+    ASSERT_EQ(error_of(opened), "");
+    Port& port = *std::get<std::unique_ptr<Port>>(opened);
+    Lines lines(port, port.bios_bases()[0], cradle_wiring, clock, 0);
+    std::array<std::uint8_t, pager_bytes> buffer{};
+    read_pass(lines, buffer);
+    std::ifstream in("port.log");
+    std::string last;
+    for (std::string line; std::getline(in, line);) last = line;
+    EXPECT_EQ(last, "0 w 378 1c");  // the pass's closing stop
+}
+
+// The default port missing is no port: every pass finds nobody, and once one was tried, the
+// program can say why after the screen is gone; also behind a port log.
+TEST(Cradle, MissingDefaultPortSaysWhyOnceAPassTriedIt) {
+    TempFolder folder;
+    TestClock clock;
+    for (const char* log : {"", "port.log"}) {
+        Options o = cradle("/dev/parport97", false);
+        o.port_log = log;
+        auto opened = open(o, clock);
+        ASSERT_EQ(error_of(opened), "");
+        Port& port = *std::get<std::unique_ptr<Port>>(opened);
+        EXPECT_EQ(unreached(port), std::nullopt) << log;
+        Lines lines(port, port.bios_bases()[0], cradle_wiring, clock, 0);
+        std::array<std::uint8_t, pager_bytes> buffer{};
+        read_pass(lines, buffer);
+        EXPECT_TRUE(nothing_answered(buffer));
+        const std::string line = unreached(port).value_or("");
+        EXPECT_EQ(line.rfind("no pager could be reached: cannot open /dev/parport97: ", 0), 0u)
+            << line;
+    }
+    auto sim = open(cradle("empty"), clock);
+    EXPECT_EQ(unreached(*std::get<std::unique_ptr<Port>>(sim)), std::nullopt);
+}
+
 }  // namespace
 }  // namespace qt::test

@@ -1,0 +1,63 @@
+// Faults of the line between the PC and the cradle, put in front of a port: a data line stuck
+// low or high, noise on the data register writes or the status reads, and a port whose calls
+// start failing after some accesses.
+#pragma once
+
+#include <optional>
+#include <random>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/port.h"
+
+namespace qt::test {
+
+inline constexpr const char* port_fault_line = "/dev/parport0: PPRSTATUS: Input/output error";
+
+struct LineFaults final : Port {
+    enum class Stuck { no, low, high };
+
+    explicit LineFaults(Port& to) : inner(to) {}
+    Port& inner;
+    Stuck stuck = Stuck::no;
+    std::optional<std::size_t> stuck_in_pass;  // only in the pass of this index (0 first)
+    unsigned noise_out = 0;  // about one write in this many gets a bit flipped; 0: never
+    unsigned noise_in = 0;   // about one status read in this many shows the data line wrong
+    long fail_after = -1;    // accesses that work before every access fails; -1: never
+    std::mt19937 random{1};
+    long accesses = 0;
+    std::vector<long> pass_ends;  // accesses made when each pass ended
+
+    std::array<std::uint16_t, 2> bios_bases() override { return inner.bios_bases(); }
+    void out(std::uint16_t port, std::uint8_t value) override {
+        if (failing()) return;  // a failed write never reaches the port
+        if (noise_out != 0 && random() % noise_out == 0)
+            value = static_cast<std::uint8_t>(value ^ (1u << random() % 2));
+        inner.out(port, value);
+    }
+    std::uint8_t in(std::uint16_t port) override {
+        if (failing()) return 0x00;  // as ppdev leaves the value of a failed read
+        std::uint8_t v = inner.in(port);
+        const bool now = !stuck_in_pass || *stuck_in_pass == pass_ends.size();
+        if (now && stuck == Stuck::low) v = static_cast<std::uint8_t>(v | 0x08);
+        if (now && stuck == Stuck::high) v = static_cast<std::uint8_t>(v & ~0x08);
+        if (noise_in != 0 && random() % noise_in == 0) v = static_cast<std::uint8_t>(v ^ 0x08);
+        return v;
+    }
+    void end_pass() override {
+        pass_ends.push_back(accesses);
+        inner.end_pass();
+    }
+    std::optional<std::string> take_fault() override { return std::exchange(fault, std::nullopt); }
+
+private:
+    bool failing() {
+        if (accesses++ < fail_after || fail_after < 0) return false;
+        if (!fault) fault = port_fault_line;
+        return true;
+    }
+    std::optional<std::string> fault;
+};
+
+}  // namespace qt::test
