@@ -50,6 +50,7 @@ struct LineFaults final : Port {
         inner.end_pass();
     }
     std::optional<std::string> take_fault() override { return std::exchange(fault, std::nullopt); }
+    bool failed() const { return fail_after >= 0 && accesses > fail_after; }
 
 private:
     bool failing() {
