@@ -20,15 +20,15 @@ namespace {
 
 using namespace qt;
 
-constexpr std::size_t max_keys = 200;
+constexpr std::size_t max_keys = 255;
 constexpr const char* image_name = "IMAGE";
 
 // Keys that do something on the settings screen, and whole names for the file prompts.
 constexpr std::uint16_t f6 = 0x4000, f7 = 0x4100, f8 = 0x4200;
 const std::vector<std::uint16_t> command_keys = {
-    key::f1,    key::f2,   key::f3,  key::f4,   key::f5,    f6,        f7,   f8,
-    key::f9,    key::f10,  key::enter, key::esc, key::space, key::backspace,
-    key::up,    key::down, key::left, key::right};
+    key::f1, key::f2,   key::f3,   key::f4,    key::f5,  f6,         f7,
+    f8,      key::f9,   key::f10,  key::enter, key::esc, key::space, key::backspace,
+    key::up, key::down, key::left, key::right};
 const std::vector<std::string_view> names = {"IMAGE\r", "OUT\r"};
 
 sim::Memory held;  // the pager's memory before the fault
@@ -85,18 +85,21 @@ void clear_folder() {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static test::TempFolder folder;
-    if (size < 2 + 64) return 0;
+    // A fault and its parameter, the count of keys, the keys, the pager's 64 bytes, the image
+    // file (the rest, at most one byte more than an image).
+    if (size < 3) return 0;
+    const std::uint8_t fault = data[0], param = data[1];
+    const std::size_t keys_len = std::min<std::size_t>({data[2], max_keys, size - 3});
+    const std::uint8_t* const key_bytes = data + 3;
+    std::size_t at = 3 + keys_len;
+    held.fill(0);
+    std::copy_n(data + at, std::min<std::size_t>(64, size - at), held.begin());
+    at = std::min(size, at + 64);
     clear_folder();
     const std::vector<std::uint8_t> agent_file = test::default_agent_file();
     test::write_bytes(agent_file_name, agent_file);
-
-    const std::uint8_t fault = data[0], param = data[1];
-    std::copy_n(data + 2, 64, held.begin());
-    std::size_t at = 2 + 64;
-    const std::size_t image_len = std::min<std::size_t>(param % 2 == 0 ? 128 : param % 140,
-                                                        size - at);
-    test::write_bytes(image_name, std::vector<std::uint8_t>(data + at, data + at + image_len));
-    at += image_len;
+    test::write_bytes(image_name,
+                      std::vector<std::uint8_t>(data + at, data + std::min(size, at + 129)));
 
     Cradle cradle;
     Console console;
@@ -132,9 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
 
     keys.script.type(test::agent_password);
-    std::size_t n = 0;
-    for (; at < size && n < max_keys; ++at, ++n) {
-        const std::uint8_t b = data[at];
+    for (std::size_t i = 0; i < keys_len; ++i) {
+        const std::uint8_t b = key_bytes[i];
         if (b < command_keys.size()) {
             keys.script.add(command_keys[b]);
         } else if (b < command_keys.size() + names.size()) {
