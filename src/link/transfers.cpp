@@ -81,8 +81,12 @@ void fault_row(System& sys, const std::optional<std::string>& fault, std::size_t
     line(sys, 19, text, width, std::min<std::size_t>(16, width - text.size()));
 }
 
-int bytes_differing(const System& sys) {
-    return differing_bytes(working_image(sys), read_buffer(sys));
+// A verify or read-back: complete only when someone answered with the working image's bytes.
+Outcome compared(const System& sys, const PassEnd& end) {
+    const Outcome answer = heard(sys, end);
+    if (answer == Outcome::complete && differing_bytes(working_image(sys), read_buffer(sys)) != 0)
+        return Outcome::verify_differs;
+    return answer;
 }
 
 // The pager in the cradle must be blank or carry this agent's code. A read in which nothing
@@ -143,9 +147,7 @@ void getepr1(System& sys) {
     line(sys, 21, rule, 62);
     blank(sys, 22, 62);
     const PassEnd end = read_pager(sys, std::nullopt);
-    Outcome outcome = heard(sys, end);
-    if (outcome == Outcome::complete && bytes_differing(sys) != 0)
-        outcome = Outcome::verify_differs;
+    const Outcome outcome = compared(sys, end);
     const bool right = outcome == Outcome::complete;
     record(sys, Operation::verify, outcome, sys.st.old_12);
     if (!right) {
@@ -179,9 +181,7 @@ void outepr(System& sys) {
 
     // A write that nobody could hear or that the port broke fails whatever the read-back shows.
     const std::optional<std::string> fault = wrote.port_fault ? wrote.port_fault : back.port_fault;
-    Outcome outcome = heard(sys, {wrote.line_free && back.line_free, fault});
-    if (outcome == Outcome::complete && bytes_differing(sys) != 0)
-        outcome = Outcome::verify_differs;
+    const Outcome outcome = compared(sys, {wrote.line_free && back.line_free, fault});
     const bool complete = outcome == Outcome::complete;
     record(sys, Operation::program, outcome, sys.st.old_12);
     if (!complete) {

@@ -22,7 +22,7 @@ std::uint8_t PortLog::in(std::uint16_t port) {
 
 void PortLog::end_pass() {
     port_->end_pass();
-    std::fflush(file_);
+    (void)std::fflush(file_);  // a failed write stays in the stream's error indicator
 }
 
 }  // namespace qt
