@@ -2,7 +2,6 @@
 // "complete" or "right", always the outcome that says why.
 #include <gtest/gtest.h>
 
-#include "core/capcode_step.h"
 #include "get/lines.h"
 #include "link/transfers.h"
 #include "support/cradle_slot.h"
