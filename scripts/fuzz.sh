@@ -15,8 +15,11 @@ for seeds in fuzz/corpus/*/; do
   mkdir -p "$work/$name"
   cp "$seeds"* "$work/$name/"
   echo "fuzz_$name: ${seconds}s"
+  # The whole program needs room for its keys, pager and image file from the start.
+  extra=()
+  [[ $name == program ]] && extra=(-max_len=700 -len_control=0)
   (cd "$work" && "$OLDPWD/build-fuzz/fuzz/fuzz_$name" -max_total_time="$seconds" -print_final_stats=1 \
-      "$work/$name" 2>&1 | grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|Done' || true)
+      "${extra[@]}" "$work/$name" 2>&1 | grep -E 'stat::number_of_executed_units|ERROR|SUMMARY|Done' || true)
   # libFuzzer leaves crash-* files behind when it finds one.
   if ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* >/dev/null 2>&1; then
     echo "fuzz_$name found a fault:"; ls "$work"/crash-* "$work"/leak-* "$work"/timeout-* 2>/dev/null

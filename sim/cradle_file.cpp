@@ -28,7 +28,7 @@ std::variant<std::unique_ptr<Pager>, std::string> open_pager_file(const std::str
     }
     auto pager = std::make_unique<Pager>(clock, unit_us, memory);
     Pager* p = pager.get();
-    pager->on_write = [path, p](const Memory& m) {
+    pager->on_save = [path, p](const Memory& m) {
         if (!save_pager_file(path, m)) p->remove();
     };
     return pager;

@@ -10,9 +10,9 @@
 
 namespace qt::sim {
 
-// A missing file is a blank pager (all zero). The file is rewritten, atomically, after each
-// write transaction; a pager whose file cannot be written counts as taken out of the cradle,
-// so the programming's read-back reports the failure.
+// A missing file is a blank pager (all zero). The file is rewritten, atomically, at the end of
+// each pass that stored data and when the pager goes; a pager whose file cannot be written
+// counts as taken out of the cradle, so the programming's read-back reports the failure.
 std::variant<std::unique_ptr<Pager>, std::string> open_pager_file(const std::string& path,
                                                                   Clock& clock, unsigned unit_us);
 std::unique_ptr<Pager> empty_cradle(Clock& clock, unsigned unit_us);

@@ -33,6 +33,13 @@ std::string to_string(const Fault& fault) {
 Pager::Pager(Clock& clock, unsigned unit_us, const Memory& memory)
     : clock_(clock), unit_us_(unit_us), memory_(memory) {}
 
+Pager::~Pager() { end_pass(); }
+
+void Pager::end_pass() {
+    if (unsaved_ && on_save) on_save(memory_);
+    unsaved_ = false;
+}
+
 void Pager::flip_bit(int data_byte, int bit) {
     flip_byte_ = data_byte;
     flip_bit_ = bit;
@@ -194,7 +201,7 @@ void Pager::close_transaction(bool by_stop) {
     trace_.push_back(line_);
     line_.clear();
     open_ = false;
-    if (stored_in_txn_ && on_write) on_write(memory_);
+    unsaved_ = unsaved_ || stored_in_txn_;
     stored_in_txn_ = false;
 }
 

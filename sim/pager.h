@@ -38,6 +38,9 @@ public:
 
     // unit_us is the shortest phase the link promises where it waits.
     Pager(Clock& clock, unsigned unit_us, const Memory& memory = {});
+    ~Pager() override;
+    Pager(const Pager&) = delete;
+    Pager& operator=(const Pager&) = delete;
 
     std::array<std::uint16_t, 2> bios_bases() override { return {base, 0}; }
     void out(std::uint16_t port, std::uint8_t value) override;
@@ -49,8 +52,10 @@ public:
     const std::vector<std::string>& trace() const { return trace_; }
     const std::vector<Fault>& faults() const { return faults_; }
 
-    // After every write transaction that stored data.
-    std::function<void(const Memory&)> on_write;
+    // The memory to keep: at the end of a pass that stored data, and when the pager goes with
+    // stored data not yet kept (a pass cut short).
+    std::function<void(const Memory&)> on_save;
+    void end_pass() override;
 
     // Faults to inject.
     void remove() { present_ = false; }                    // the cradle is empty from now on
@@ -104,6 +109,7 @@ private:
     bool data_cmd_ = false;
     bool write_mode_ = false;
     bool stored_in_txn_ = false;
+    bool unsaved_ = false;
     std::uint8_t ptr_ = 0;
     std::uint8_t sending_ = 0;
     bool answering_ = false;

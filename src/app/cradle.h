@@ -26,4 +26,8 @@ std::variant<std::unique_ptr<Port>, std::string> open_cradle(const std::string& 
 // as a shell would need them, so that the line stays one line.
 std::string port_log_heading(const std::vector<std::string>& command_line, std::time_t started);
 
+// When the default port was absent and a transfer tried to reach a pager: the line that says
+// why none could be reached, for after the screen is gone.
+std::optional<std::string> unreached(Port& cradle);
+
 }  // namespace qt

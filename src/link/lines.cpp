@@ -40,4 +40,9 @@ void Lines::wait_units(unsigned units, const std::function<void()>& meanwhile) {
     clock_.wait_us(units * unit_us_);
 }
 
+std::optional<std::string> Lines::end_pass() {
+    port_.end_pass();
+    return port_.take_fault();
+}
+
 }  // namespace qt

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "platform/clock.h"
 #include "platform/port.h"
@@ -47,6 +49,10 @@ public:
     // The same wait, measured from its call; meanwhile runs inside it, so that work such as
     // painting the screen does not lengthen the link's timing when the wait is long enough.
     void wait_units(unsigned units, const std::function<void()>& meanwhile);
+
+    // The end of a pass, told to the port even where there is none; then the port's first
+    // failed access since the last pass, if any.
+    std::optional<std::string> end_pass();
 
 private:
     void write(std::uint8_t value);

@@ -4,19 +4,22 @@ namespace qt {
 
 // ---- start and stop conditions ----
 
-void Link::start(std::uint8_t address) {
+bool Link::start(std::uint8_t address, bool sense) {
     lines_.set_register(Rest::writing, true, true);  // bus free: clock high, data high
     wait_units(1);
+    const bool line_free = !sense || lines_.data_high();
     lines_.set_register(Rest::writing, true, false);  // data falls, clock high: start
     wait_units(1);
     lines_.set_register(Rest::writing, false, false);  // clock low, data low
     wait_units(1);
     W_byte(address);
     wait_units(1);
+    return line_free;
 }
 
-void Link::startw() { start(0x4E); }
-void Link::startr() { start(0x4F); }
+void Link::startw() { start(0x4E, false); }
+bool Link::startw_line_free() { return start(0x4E, true); }
+void Link::startr() { start(0x4F, false); }
 
 // After R_byte the clock rises with data low: the ninth clock of its byte. Then data rises
 // while the clock is high: the stop condition, bus free.

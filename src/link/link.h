@@ -12,7 +12,10 @@ class Link {
 public:
     explicit Link(Lines& lines) : lines_(lines) {}
 
-    void startw();                     // start condition, then the write address 0x4E
+    void startw();  // start condition, then the write address 0x4E
+    // As startw, reading the data line once while the bus is free: false when it reads low,
+    // where no pager can answer (a line stuck low, a cable off).
+    bool startw_line_free();
     void startr();                     // start condition, then the read address 0x4F
     void W_byte(std::uint8_t o_data);  // eight bits and a ninth clock held low; no acknowledge
     std::uint8_t R_byte();             // eight bits as fast as the port goes; no ninth clock
@@ -24,7 +27,7 @@ public:
     }
 
 private:
-    void start(std::uint8_t address);
+    bool start(std::uint8_t address, bool sense);
     void clock_pulse();
 
     Lines& lines_;

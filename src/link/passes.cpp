@@ -60,9 +60,9 @@ void block_write(Link& link, std::uint8_t addr, const Block& bytes,
     link.wait_units(after_block_units, meanwhile);
 }
 
-void read_pass(Lines& lines, PagerBytes into, const Progress& progress) {
+PassEnd read_pass(Lines& lines, PagerBytes into, const Progress& progress) {
     Link link(lines);
-    link.startw();
+    const bool line_free = link.startw_line_free();
     tell(progress, 0);
     for (int k = 0; k < pager_blocks; ++k) {
         const Block bytes =
@@ -70,11 +70,12 @@ void read_pass(Lines& lines, PagerBytes into, const Progress& progress) {
         for (int i = 0; i < block_bytes; ++i)
             into[addr_of(k, i)] = bytes[static_cast<std::size_t>(i)];
     }
+    return {line_free, lines.end_pass()};
 }
 
-void write_pass(Lines& lines, ConstPagerBytes from, const Progress& progress) {
+PassEnd write_pass(Lines& lines, ConstPagerBytes from, const Progress& progress) {
     Link link(lines);
-    link.startw();
+    const bool line_free = link.startw_line_free();
     tell(progress, 0);
     for (int k = 0; k < pager_blocks; ++k) {
         Block bytes{};
@@ -83,6 +84,7 @@ void write_pass(Lines& lines, ConstPagerBytes from, const Progress& progress) {
         block_write(link, static_cast<std::uint8_t>(k * block_stride), bytes,
                     after_block(progress, k));
     }
+    return {line_free, lines.end_pass()};
 }
 
 Lines cradle_lines(System& sys) {

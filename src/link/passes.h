@@ -5,7 +5,9 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
+#include <string>
 
 #include "core/system.h"
 #include "link/link.h"
@@ -35,10 +37,16 @@ void block_write(
 // others, so that showing them adds nothing to the link's timing.
 using Progress = std::function<void(int block)>;
 
+// How a pass went besides its bytes.
+struct PassEnd {
+    bool line_free = true;                  // the data line read high with the bus free
+    std::optional<std::string> port_fault;  // the port's first failed access in the pass
+};
+
 // The 48 transferred bytes from the pager into `into`; the gap bytes are left as they are.
-void read_pass(Lines& lines, PagerBytes into, const Progress& progress = {});
+PassEnd read_pass(Lines& lines, PagerBytes into, const Progress& progress = {});
 // The 48 transferred bytes of `from` to the pager.
-void write_pass(Lines& lines, ConstPagerBytes from, const Progress& progress = {});
+PassEnd write_pass(Lines& lines, ConstPagerBytes from, const Progress& progress = {});
 
 // The cradle's lines on the port the run state lists first, at the link's unit wait.
 Lines cradle_lines(System& sys);

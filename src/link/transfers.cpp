@@ -22,8 +22,7 @@ namespace tx = transfer_text;
 constexpr std::size_t wide = help_box::wide_width;
 constexpr int middle_row = help_box::top_row + 2;  // the waiting line and the progress marks
 
-// The waiting line in the help box and the progress box beside it, port bases
-// taken afresh.
+// The waiting line in the help box and the progress box beside it, port bases taken afresh.
 void progress_screen(System& sys, std::string_view text, std::size_t indent) {
     sys.pf.console.set_attr(colour::help_text);
     const BoxRow rows[] = {{"", wide}, {"", wide}, {text, wide, indent}, {"", wide}, {"", wide}};
@@ -32,10 +31,10 @@ void progress_screen(System& sys, std::string_view text, std::size_t indent) {
     sys.st.Lpt_addr = sys.pf.port.bios_bases();
 }
 
-// Each mark shows as its block starts.
+// Each mark shows as its block starts, in the attribute the screen has in force.
 Progress marks(System& sys, int first_col, int step, char mark) {
     return [&sys, first_col, step, mark](int block) {
-        put_at(sys.pf.console, first_col + step * block, middle_row, std::string(1, mark));
+        write_at(sys.pf.console, first_col + step * block, middle_row, std::string(1, mark));
         sys.pf.console.flush();
     };
 }
@@ -48,53 +47,80 @@ ConstPagerBytes working_image(const System& sys) {
     return ConstPagerBytes(sys.st.old_12.data(), pager_bytes);
 }
 
-// A pass shows the screen as it stands before it starts. The check and
-// read-back passes mark from column 69 leftwards, the write pass from column 62
-// rightwards.
-void read_pager(System& sys, std::optional<char> mark) {
+// A pass shows the screen as it stands before it starts. The check and read-back passes mark
+// from column 69 leftwards, the write pass from column 62 rightwards.
+PassEnd read_pager(System& sys, std::optional<char> mark) {
     Lines lines = cradle_lines(sys);
     sys.pf.console.flush();
-    read_pass(lines, read_buffer(sys), mark ? marks(sys, 69, -1, *mark) : Progress{});
+    return read_pass(lines, read_buffer(sys), mark ? marks(sys, 69, -1, *mark) : Progress{});
 }
 
-void write_pager(System& sys, char mark) {
+PassEnd write_pager(System& sys, char mark) {
     Lines lines = cradle_lines(sys);
     sys.pf.console.flush();
-    write_pass(lines, working_image(sys), marks(sys, 62, 1, mark));
+    return write_pass(lines, working_image(sys), marks(sys, 62, 1, mark));
 }
 
-bool nothing_read(const System& sys) { return nothing_answered(read_buffer(sys)); }
+// Whether anybody answered a read pass, before its bytes say more. A data line low with the bus
+// free, or 48 bytes of 0xFF, is no pager: never a pager that happens to hold such bytes.
+Outcome heard(const System& sys, const PassEnd& end) {
+    if (end.port_fault) return Outcome::port_fault;
+    if (!end.line_free || nothing_answered(read_buffer(sys))) return Outcome::not_in_position;
+    return Outcome::complete;
+}
 
-int bytes_differing(const System& sys) {
-    return differing_bytes(working_image(sys), read_buffer(sys));
+// A verify or read-back: complete only when someone answered with the working image's bytes.
+Outcome compared(const System& sys, const PassEnd& end) {
+    const Outcome answer = heard(sys, end);
+    if (answer == Outcome::complete && differing_bytes(working_image(sys), read_buffer(sys)) != 0)
+        return Outcome::verify_differs;
+    return answer;
+}
+
+// A message, then "Press any key"; a port fault goes in the blank row under the message, as
+// far right as it fits.
+std::array<BoxRow, 5> message_rows(const BoxRow& message, std::size_t width,
+                                   const std::optional<std::string>& fault) {
+    auto rows = press_key_rows(message, width);
+    if (fault) {
+        const std::string_view text = std::string_view(*fault).substr(0, width);
+        rows[1] = {text, width, std::min<std::size_t>(16, width - text.size())};
+    }
+    return rows;
 }
 
 // A refusal in the help box: the error tone, the message, a key.
-void refusal(System& sys, std::string_view message) {
+void refusal(System& sys, std::string_view message,
+             const std::optional<std::string>& fault = std::nullopt) {
     err_sound(sys);
-    message_box(sys, press_key_rows({message, wide, 16}, wide));
+    message_box(sys, message_rows({message, wide, 16}, wide, fault));
 }
 
 // The pager in the cradle must be blank or carry this agent's code. A read in which nothing
 // answered is refused whatever the agent's own code is. A refusal is recorded before its key.
-Outcome agent_code_check(System& sys, TransferRecord& rec) {
+Outcome agent_code_check(System& sys, const PassEnd& end, TransferRecord& rec) {
     const auto& got = sys.st.old_16;
     const std::uint8_t code = got[pager_agent_code];
-    const bool empty = nothing_read(sys);
-    if (!empty && (code == sys.st.old_13[pw::password2] || code == 0)) return Outcome::complete;
-    const bool nothing = empty || (code == 0xFF && got[pager_agent_code + 1] == 0xFF);
-    const Outcome refused = nothing ? Outcome::not_in_position : Outcome::wrong_agent;
+    const Outcome answer = heard(sys, end);
+    if (answer == Outcome::complete && (code == sys.st.old_13[pw::password2] || code == 0))
+        return Outcome::complete;
+    const bool nothing =
+        answer != Outcome::complete || (code == 0xFF && got[pager_agent_code + 1] == 0xFF);
+    const Outcome refused = answer != Outcome::complete
+                                ? answer
+                                : (nothing ? Outcome::not_in_position : Outcome::wrong_agent);
     rec.write(refused);
-    refusal(sys, nothing ? tx::not_in_position : tx::wrong_agent);
+    refusal(sys, nothing ? tx::not_in_position : tx::wrong_agent, end.port_fault);
     return refused;
 }
 
-// A result in red or green, acknowledged with a key after a pause; the red
-// headline is one cell shorter, and a right one rings the bell.
+// A result in red or green, acknowledged with a key after a pause; the red headline is one
+// cell shorter, and a right one rings the bell.
 void result_screen(System& sys, bool right, std::string_view headline, bool wipe_row22,
-                   unsigned pause_ms) {
+                   unsigned pause_ms, const std::optional<std::string>& fault = std::nullopt) {
     sys.pf.console.set_attr(right ? colour::success : colour::failure);
-    const auto rows = press_key_rows({headline, right ? help_box::width : help_box::width - 1, 16});
+    const auto rows = message_rows({headline, right ? help_box::width : help_box::width - 1, 16},
+                                   help_box::width, fault);
     message_box(sys, std::span(rows).first(wipe_row22 ? 5 : 4),
                 {.bell = right, .pause_ms = pause_ms});
 }
@@ -104,8 +130,8 @@ void result_screen(System& sys, bool right, std::string_view headline, bool wipe
 void getepr(System& sys) {
     TransferRecord rec(sys, Operation::read);
     progress_screen(sys, tx::check, 5);
-    read_pager(sys, tx::mark_check);
-    if (agent_code_check(sys, rec) != Outcome::complete) return;
+    const PassEnd end = read_pager(sys, tx::mark_check);
+    if (agent_code_check(sys, end, rec) != Outcome::complete) return;
     std::copy_n(sys.st.old_16.begin(), pager_bytes, sys.st.old_12.begin());
     sys.st.flag1 = 1;
     rec.write(Outcome::complete);
@@ -118,12 +144,12 @@ void getepr1(System& sys) {
     const std::string rule = std::string(8, ' ') + std::string(48, '-') + std::string(6, ' ');
     const BoxRow rows[] = {{}, {rule}, {tx::verify_waiting}, {rule}, {}};
     write_box(con, rows);
-    read_pager(sys, std::nullopt);
-    const bool right = bytes_differing(sys) == 0;
-    rec.write(right ? Outcome::complete : Outcome::verify_differs);
-    if (!right) {
+    const PassEnd end = read_pager(sys, std::nullopt);
+    const Outcome outcome = compared(sys, end);
+    rec.write(outcome);
+    if (outcome != Outcome::complete) {
         err_sound(sys);
-        result_screen(sys, false, tx::verify_error, false, 1500);
+        result_screen(sys, false, tx::verify_error, false, 1500, end.port_fault);
     } else {
         result_screen(sys, true, tx::verify_right, false, 1000);
     }
@@ -133,30 +159,31 @@ void outepr(System& sys) {
     TransferRecord rec(sys, Operation::program);
     Console& con = sys.pf.console;
     progress_screen(sys, tx::check, 5);
-    read_pager(sys, tx::mark_check);
-    if (agent_code_check(sys, rec) != Outcome::complete) return;
+    const PassEnd checked = read_pager(sys, tx::mark_check);
+    if (agent_code_check(sys, checked, rec) != Outcome::complete) return;
     if (const auto fault = rec.keep_backup()) {
         refusal(sys, *fault == RecordFault::backup ? tx::backup_failure : tx::log_failure);
         return;
     }
 
     progress_screen(sys, tx::transfer, 2);
-    write_pager(sys, tx::mark_write);
-    put_at(con, 62, middle_row, std::string(8, ' '));
+    const PassEnd wrote = write_pager(sys, tx::mark_write);
+    write_at(con, 62, middle_row, std::string(8, ' '));
     con.set_attr(colour::help_text);
     write_at(con, help_box::col, middle_row, tx::verify_after_write);
-    read_pager(sys, tx::mark_read_back);
+    const PassEnd back = read_pager(sys, tx::mark_read_back);
 
-    const bool complete = bytes_differing(sys) == 0;
-    rec.write(complete ? Outcome::complete : Outcome::verify_differs);
-    if (!complete) {
+    // A write that nobody could hear or that the port broke fails whatever the read-back shows.
+    const std::optional<std::string> fault = wrote.port_fault ? wrote.port_fault : back.port_fault;
+    const Outcome outcome = compared(sys, {wrote.line_free && back.line_free, fault});
+    rec.write(outcome);
+    if (outcome != Outcome::complete) {
         err_sound(sys);
-        result_screen(sys, false, tx::program_failure, true, 1500);
+        result_screen(sys, false, tx::program_failure, true, 1500, fault);
         return;
     }
     result_screen(sys, true, tx::program_complete, true, 1500);
-    // The cursor stands after the last line: the new words show there until the
-    // redraw.
+    // The cursor stands after the last line: the new words show there until the redraw.
     if (sys.st.flagc == 0) con.put(word_echo(increase_capcode1(sys.st)));
     if (sys.st.flagm == 0) con.put(word_echo(increase_capcode2(sys.st)));
 }

@@ -3,6 +3,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace qt {
 
@@ -12,8 +14,11 @@ public:
     virtual std::array<std::uint16_t, 2> bios_bases() = 0;  // LPT1, LPT2; 0 = none
     virtual void out(std::uint16_t port, std::uint8_t value) = 0;
     virtual std::uint8_t in(std::uint16_t port) = 0;
-    // Puts out whatever the port holds back (a log's buffered lines); the end of every pass.
-    virtual void flush() {}
+
+    // The link has finished a pass over the pager: what a cradle keeps, it keeps now.
+    virtual void end_pass() {}
+    // The first access that failed since the last call, naming the device and the error.
+    virtual std::optional<std::string> take_fault() { return std::nullopt; }
 };
 
 // No port at all: base 0, nothing is driven, the status register shows the data line high.

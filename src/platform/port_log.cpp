@@ -38,9 +38,9 @@ std::uint8_t PortLog::in(std::uint16_t port) {
     return value;
 }
 
-void PortLog::flush() {
+void PortLog::end_pass() {
+    port_->end_pass();
     check(std::fflush(file_.handle) == 0);
-    port_->flush();
 }
 
 }  // namespace qt

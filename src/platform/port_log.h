@@ -28,7 +28,10 @@ public:
     std::array<std::uint16_t, 2> bios_bases() override { return port_->bios_bases(); }
     void out(std::uint16_t port, std::uint8_t value) override;
     std::uint8_t in(std::uint16_t port) override;
-    void flush() override;
+    // A log read while the program runs has every pass up to the last.
+    void end_pass() override;
+    std::optional<std::string> take_fault() override { return port_->take_fault(); }
+    Port& logged() { return *port_; }
 
 private:
     void line(char kind, std::uint16_t port, std::uint8_t value);

@@ -9,10 +9,42 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 namespace qt {
 
 namespace {
+
+class Kernel final : public PpdevCalls {
+public:
+    int open(const std::string& device, int& fd) override {
+        fd = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
+        return fd < 0 ? errno : 0;
+    }
+    int ioctl(int fd, PpRequest request, unsigned char* value) override {
+        return ::ioctl(fd, code(request), value) != 0 ? errno : 0;
+    }
+    void close(int fd) override { ::close(fd); }
+
+private:
+    static unsigned long code(PpRequest request) {
+        switch (request) {
+            case PpRequest::excl: return PPEXCL;
+            case PpRequest::claim: return PPCLAIM;
+            case PpRequest::read_data: return PPRDATA;
+            case PpRequest::write_data: return PPWDATA;
+            case PpRequest::read_status: return PPRSTATUS;
+            case PpRequest::release: return PPRELEASE;
+        }
+        return 0;
+    }
+};
+
+const char* name_of(PpRequest request) {
+    static constexpr const char* names[] = {"PPEXCL",  "PPCLAIM",   "PPRDATA",
+                                            "PPWDATA", "PPRSTATUS", "PPRELEASE"};
+    return names[static_cast<int>(request)];
+}
 
 // ppdev reaches the registers through the node; the base only names them for the system. It is
 // the one the kernel found; an unreadable one gets the usual first port's so that the link
@@ -49,40 +81,56 @@ std::string why(const std::string& device, int err, const char* step) {
 
 }  // namespace
 
+PpdevCalls& kernel_ppdev() {
+    static Kernel kernel;
+    return kernel;
+}
+
 std::variant<std::unique_ptr<PpdevPort>, PpdevPort::Error> PpdevPort::open(
-    const std::string& device) {
-    const int fd = ::open(device.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) return Error{errno, why(device, errno, "open")};
-    auto fail = [&](const char* step) {
-        const int err = errno;
-        ::close(fd);
+    const std::string& device, PpdevCalls& calls) {
+    int fd = -1;
+    if (const int err = calls.open(device, fd); err != 0)
+        return Error{err, why(device, err, "open")};
+    auto fail = [&](int err, const char* step) {
+        calls.close(fd);
         return Error{err, why(device, err, step)};
     };
-    if (ioctl(fd, PPEXCL) != 0) return fail("get exclusive use of");
-    if (ioctl(fd, PPCLAIM) != 0) return fail("claim");
+    if (const int err = calls.ioctl(fd, PpRequest::excl, nullptr); err != 0)
+        return fail(err, "get exclusive use of");
+    if (const int err = calls.ioctl(fd, PpRequest::claim, nullptr); err != 0)
+        return fail(err, "claim");
     unsigned char saved = 0;
-    if (ioctl(fd, PPRDATA, &saved) != 0) return fail("read the data register of");
-    return std::unique_ptr<PpdevPort>(new PpdevPort(fd, base_of(device), saved));
+    if (const int err = calls.ioctl(fd, PpRequest::read_data, &saved); err != 0)
+        return fail(err, "read the data register of");
+    return std::unique_ptr<PpdevPort>(new PpdevPort(calls, device, fd, base_of(device), saved));
 }
 
 PpdevPort::~PpdevPort() {
     unsigned char value = saved_;
-    ioctl(fd_, PPWDATA, &value);
-    ioctl(fd_, PPRELEASE);
-    ::close(fd_);
+    calls_.ioctl(fd_, PpRequest::write_data, &value);
+    calls_.ioctl(fd_, PpRequest::release, nullptr);
+    calls_.close(fd_);
+}
+
+void PpdevPort::call(PpRequest request, unsigned char* value) {
+    const int err = calls_.ioctl(fd_, request, value);
+    if (err != 0 && !fault_) fault_ = device_ + ": " + name_of(request) + ": " + std::strerror(err);
 }
 
 void PpdevPort::out(std::uint16_t port, std::uint8_t value) {
     if (port != base_) return;
     unsigned char v = value;
-    ioctl(fd_, PPWDATA, &v);
+    call(PpRequest::write_data, &v);
 }
 
+// A failed read shows the data line high, as no port does.
 std::uint8_t PpdevPort::in(std::uint16_t port) {
     if (port != base_ + 1) return 0x00;
     unsigned char v = 0;
-    ioctl(fd_, PPRSTATUS, &v);
+    call(PpRequest::read_status, &v);
     return v;
 }
+
+std::optional<std::string> PpdevPort::take_fault() { return std::exchange(fault_, std::nullopt); }
 
 }  // namespace qt

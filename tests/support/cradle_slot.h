@@ -13,6 +13,7 @@ struct Slot final : Port {
     std::array<std::uint16_t, 2> bios_bases() override { return pager->bios_bases(); }
     void out(std::uint16_t port, std::uint8_t value) override { pager->out(port, value); }
     std::uint8_t in(std::uint16_t port) override { return pager->in(port); }
+    void end_pass() override { pager->end_pass(); }
 };
 
 // A pager whose bytes count up from 0x30, locked to the agent code given (0: blank).

@@ -185,7 +185,7 @@ TEST(Cradle, PortLogAppendsEachRunAndFlushesAtTheEndOfAPass) {
         ASSERT_EQ(error_of(opened), "");
         Port& port = *std::get<std::unique_ptr<Port>>(opened);
         port.out(0x378, 0x1C);
-        port.flush();
+        port.end_pass();
         EXPECT_EQ(lines_of("port.log").back(), "0 w 378 1c");
         port.in(0x379);
     }
@@ -205,7 +205,7 @@ TEST(Cradle, PortLogThatCannotBeWrittenIsReportedOnceAtExit) {
         Port& port = *std::get<std::unique_ptr<Port>>(opened);
         for (int pass = 0; pass < 3; ++pass) {
             for (int n = 0; n < 1000; ++n) port.out(0x378, 0x1C);
-            port.flush();
+            port.end_pass();
         }
     }
     EXPECT_EQ(testing::internal::GetCapturedStderr(),
@@ -219,6 +219,76 @@ TEST(Cradle, PortLogHeadingQuotesTheCommandLine) {
     EXPECT_TRUE(heading.starts_with("# started 19")) << heading;  // 1970, or 1969 west of UTC
     EXPECT_TRUE(heading.ends_with(": qtprog --cradle 'sim:my pager' --port-log 'it'\\''s?log'"))
         << heading;
+}
+
+// The file holds the pager as the last pass left it: written once when the pass ends, and
+// when the pager goes in the middle of one.
+TEST(Cradle, SimFileIsSavedAtTheEndOfAPassAndWhenThePagerGoes) {
+    TempFolder folder;
+    TestClock clock;
+    std::array<std::uint8_t, pager_bytes> image{};
+    image.fill(0x42);
+    {
+        auto opened = open(cradle("sim:pager.bin"), clock);
+        ASSERT_EQ(error_of(opened), "");
+        Port& port = *std::get<std::unique_ptr<Port>>(opened);
+        Lines lines(port, port.bios_bases()[0], cradle_wiring, clock, 1000);
+        int blocks = 0;
+        write_pass(lines, image, [&](int) {
+            ++blocks;
+            EXPECT_FALSE(std::filesystem::exists("pager.bin")) << "saved before block " << blocks;
+        });
+        EXPECT_EQ(read_bytes("pager.bin")[0], 0x42);
+        Link link(lines);
+        link.startw();
+        block_write(link, 0, {7, 7, 7, 7, 7, 7});  // a pass cut short
+        EXPECT_EQ(read_bytes("pager.bin")[0], 0x42);
+    }
+    const auto bytes = read_bytes("pager.bin");
+    ASSERT_EQ(bytes.size(), 64u);
+    EXPECT_EQ(bytes[0], 7);
+    EXPECT_EQ(bytes[8], 0x42);
+}
+
+TEST(Cradle, PortLogHoldsEveryPassOnceItEnds) {
+    TempFolder folder;
+    TestClock clock;
+    Options o = cradle("empty");
+    o.port_log = "port.log";
+    auto opened = open(o, clock);
+    ASSERT_EQ(error_of(opened), "");
+    Port& port = *std::get<std::unique_ptr<Port>>(opened);
+    Lines lines(port, port.bios_bases()[0], cradle_wiring, clock, 0);
+    std::array<std::uint8_t, pager_bytes> buffer{};
+    read_pass(lines, buffer);
+    std::ifstream in("port.log");
+    std::string last;
+    for (std::string line; std::getline(in, line);) last = line;
+    EXPECT_EQ(last, "0 w 378 1c");  // the pass's closing stop
+}
+
+// The default port missing is no port: every pass finds nobody, and once one was tried, the
+// program can say why after the screen is gone; also behind a port log.
+TEST(Cradle, MissingDefaultPortSaysWhyOnceAPassTriedIt) {
+    TempFolder folder;
+    TestClock clock;
+    for (const char* log : {"", "port.log"}) {
+        Options o = cradle("/dev/parport97", false);
+        o.port_log = log;
+        auto opened = open(o, clock);
+        ASSERT_EQ(error_of(opened), "");
+        Port& port = *std::get<std::unique_ptr<Port>>(opened);
+        EXPECT_EQ(unreached(port), std::nullopt) << log;
+        Lines lines(port, port.bios_bases()[0], cradle_wiring, clock, 0);
+        std::array<std::uint8_t, pager_bytes> buffer{};
+        read_pass(lines, buffer);
+        EXPECT_TRUE(nothing_answered(buffer));
+        const std::string line = unreached(port).value_or("");
+        EXPECT_EQ(line.rfind("no pager could be reached: cannot open /dev/parport97: ", 0), 0u)
+            << line;
+    }
+    auto sim = open(cradle("empty"), clock);
+    EXPECT_EQ(unreached(*std::get<std::unique_ptr<Port>>(sim)), std::nullopt);
 }
 
 }  // namespace

@@ -106,6 +106,48 @@ TEST_F(LinkFixture, BlockSequencesTakeTheirWaits) {
     EXPECT_EQ(clock.now_us() - before, 402 * unit);
 }
 
+// Each pass reads the data line once with the bus free, one unit after its first write; that
+// read is the only access the pass adds to its byte sequences.
+TEST_F(LinkFixture, PassesReadTheDataLineOnceWithTheBusFree) {
+    std::array<std::uint8_t, pager_bytes> buffer{};
+    for (bool writing : {false, true}) {
+        TestClock bare_clock;
+        RecordingPort bare(bare_clock);
+        Lines bare_lines(bare, 0x378, cradle_wiring, bare_clock, unit);
+        Link sequences(bare_lines);
+        sequences.startw();
+        for (int k = 0; k < pager_blocks; ++k) {
+            const auto addr = static_cast<std::uint8_t>(k * block_stride);
+            if (writing)
+                block_write(sequences, addr, Block{});
+            else
+                block_read(sequences, addr);
+        }
+        port.log.clear();
+        buffer.fill(0);  // what the bare write sends
+        const PassEnd end = writing ? write_pass(lines, buffer) : read_pass(lines, buffer);
+        EXPECT_TRUE(end.line_free);
+        ASSERT_GT(port.log.size(), 2u);
+        EXPECT_EQ(port.log[0], (Access{port.log[0].at_us, 'w', 0x378, 0x1C}));
+        EXPECT_EQ(port.log[1], (Access{port.log[0].at_us + unit, 'r', 0x379, 0x00}));
+        std::vector<Access> rest = port.log;
+        rest.erase(rest.begin() + 1);
+        const std::uint64_t t0 = rest[0].at_us;
+        for (Access& a : rest) a.at_us -= t0;
+        EXPECT_EQ(rest, bare.log) << (writing ? "write pass" : "read pass");
+    }
+}
+
+TEST_F(LinkFixture, ADataLineLowWithTheBusFreeIsNoPager) {
+    std::array<std::uint8_t, pager_bytes> buffer{};
+    port.status = {0x08};  // the first read: line low
+    EXPECT_FALSE(read_pass(lines, buffer).line_free);
+    port.status = {0xF7};  // other status bits are noise
+    EXPECT_TRUE(write_pass(lines, buffer).line_free);
+    port.status = {0x08};
+    EXPECT_FALSE(write_pass(lines, buffer).line_free);
+}
+
 TEST_F(LinkFixture, UnitWaitFollowsTheSetting) {
     Lines quarter(port, 0x378, cradle_wiring, clock, 250);
     Link slow(quarter);

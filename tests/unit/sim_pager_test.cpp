@@ -55,7 +55,7 @@ TEST_F(SimFixture, ReadPassShowsExactlyTheBlockReadSequences) {
 TEST_F(SimFixture, WritePassShowsExactlyTheBlockWriteSequencesAndStoresThe48Bytes) {
     for (std::size_t n = 0; n < 64; ++n) buffer[n] = static_cast<std::uint8_t>(0xA0 + n);
     int saves = 0;
-    pager.on_write = [&](const sim::Memory&) { ++saves; };
+    pager.on_save = [&](const sim::Memory&) { ++saves; };
     write_pass(lines, buffer);
     std::vector<std::string> expected = {"4e"};
     for (int k = 0; k < 8; ++k) {
@@ -65,7 +65,7 @@ TEST_F(SimFixture, WritePassShowsExactlyTheBlockWriteSequencesAndStoresThe48Byte
     }
     EXPECT_EQ(pager.trace(), expected);
     EXPECT_EQ(faults_of(pager), "");
-    EXPECT_EQ(saves, 8);
+    EXPECT_EQ(saves, 1);  // once, at the end of the pass
     for (int n = 0; n < 64; ++n)
         EXPECT_EQ(pager.memory()[static_cast<std::size_t>(n)], n % 8 < 6 ? 0xA0 + n : 0x40 + n)
             << "address " << n;
