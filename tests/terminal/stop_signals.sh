@@ -8,6 +8,7 @@ for sig in INT TERM HUP; do
     wait_for_text "PLEASE ENTER YOUR PASSWORD2:"
     wait_for_file "$work/pid"
     keys 12
+    wait_for_text "PASSWORD2:**"  # both keys taken, none left over for the shell
     kill -"$sig" "$(cat "$work/pid")"
     wait_for_text "status=1"
     expect_terminal_restored
