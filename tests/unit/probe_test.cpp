@@ -165,6 +165,7 @@ TEST(Probe, BadArgumentsAreAUsageError) {
         EXPECT_TRUE(p.err.starts_with("qtprog probe: ")) << p.err;
         EXPECT_NE(p.err.find("\nusage: qtprog probe [--cradle DEVICE]\n"), std::string::npos);
     }
+    EXPECT_NE(probe({"--cradle"}).err.find("--cradle needs a device"), std::string::npos);
     const Probed help = probe({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("usage: qtprog probe")) << help.out;
