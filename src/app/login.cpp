@@ -2,6 +2,7 @@
 #include <string>
 
 #include "app/program.h"
+#include "get/colours.h"
 #include "get/get.h"
 #include "get/lines.h"
 #include "platform/program_end.h"
@@ -10,7 +11,6 @@ namespace qt {
 
 namespace {
 
-constexpr std::uint8_t title_attr = 0x2E;
 constexpr std::string_view title = " QT-650 & QT-640 PAGER PROGRAMMER(AGENT) VER4.2";
 constexpr std::string_view first_prompt = "PLEASE ENTER YOUR PASSWORD2:";
 constexpr std::string_view again_prompt = "PLEASE AGAIN ENTER YOUR PASSWORD2:";
@@ -33,7 +33,7 @@ bool password_matches(System& sys) {
 void login(System& sys) {
     Console& con = sys.pf.console;
     con.clear();
-    con.set_attr(title_attr);
+    con.set_attr(colour::title);
     write_at(con, 14, 1, title);
     write_at(con, 13, 2, std::string(49, '='));
     write_at(con, 13, 10, first_prompt);

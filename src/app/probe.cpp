@@ -110,7 +110,8 @@ int probe_command(const Args& args, Shell& shell) {
         }
         if (arg.starts_with("--cradle=")) {
             device = arg.substr(arg.find('=') + 1);
-        } else if (arg == "--cradle" && i + 1 < args.size()) {
+        } else if (arg == "--cradle") {
+            if (i + 1 == args.size()) return usage_error(shell, name, "--cradle needs a device");
             device = args[++i];
         } else {
             return usage_error(shell, name, "unknown argument '" + arg + "'");

@@ -11,6 +11,7 @@
 #include <ctime>
 #include <string_view>
 
+#include "core/agent_file.h"
 #include "core/image_texts.h"
 #include "files/safe_write.h"
 #include "get/lines.h"
@@ -121,10 +122,14 @@ bool append_whole(int fd, std::string_view text) {
 }
 
 // The log open for appending, its header written and synced when it is new; -1 when it
-// cannot be.
+// cannot be, or when it is the agent password file under another name.
 int open_log() {
     const int fd = ::open(log_name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
     if (fd < 0) return -1;
+    if (is_agent_file(log_name)) {
+        ::close(fd);
+        return -1;
+    }
     struct stat st {};
     const bool ready =
         ::fstat(fd, &st) == 0 && (st.st_size > 0 || (append_whole(fd, header) && sync_folder(".")));

@@ -10,6 +10,7 @@
 #include <csignal>
 #include <functional>
 
+#include "core/agent_file.h"
 #include "core/image_texts.h"
 #include "get/lines.h"
 #include "link/transfers.h"
@@ -309,6 +310,22 @@ TEST(Records, BackupNamesCountOnAndNeverReplaceAnEarlierOne) {
 }
 
 // ---- nothing written without its record ----
+
+// A log that is the agent password file under another name takes no line, and the
+// programming is refused as for any log that cannot be written.
+TEST(Records, TheAgentPasswordFileIsNeverTheLog) {
+    Cradle c;
+    c.logged_in();
+    write_bytes(agent_file_name, default_agent_file());
+    const auto agent_file = read_bytes(agent_file_name);
+    const sim::Memory before = c.pager().memory();
+    fs::create_symlink(agent_file_name, log_name);
+    c.call(getepr);
+    c.call(outepr);
+    EXPECT_EQ(read_bytes(agent_file_name), agent_file);
+    EXPECT_EQ(c.s.text(9, 18, 64), help_line("Log file failure , pager not programmed  !"));
+    EXPECT_EQ(c.pager().memory(), before);
+}
 
 // In a child process (the folder's permissions and the file size limit stay there): a
 // programming with the records spoiled is refused with the message and the error tone, the

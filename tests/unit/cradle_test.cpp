@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <iostream>
 #include <sstream>
 
 #include "app/options.h"
@@ -69,16 +70,21 @@ TEST(Cradle, MissingPortNamedIsAnErrorButAbsentByDefaultIsNoPort) {
     EXPECT_EQ(std::get<std::unique_ptr<Port>>(by_default)->bios_bases()[0], 0);
 }
 
-TEST(Cradle, PortWithoutPermissionSaysHowToGetAccess) {
-    if (::geteuid() == 0)
-        GTEST_SKIP()
-            << "running as root, which opens a node whatever its mode: no permission error to show";
+// Root opens a node whatever its mode, so root opens it as nobody, in a child.
+TEST(CradleDeathTest, PortWithoutPermissionSaysHowToGetAccess) {
     TempFolder folder;
     write_bytes("parport9", {});
     fs::permissions("parport9", fs::perms::none);
-    TestClock clock;
-    auto opened = open(cradle((folder.path() / "parport9").string()), clock);
-    EXPECT_NE(error_of(opened).find("lp group"), std::string::npos) << error_of(opened);
+    const std::string port = (folder.path() / "parport9").string();
+    const auto open_as_a_user = [&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+        TestClock clock;
+        auto opened = open(cradle(port), clock);
+        const std::string error = error_of(opened);
+        if (error.find("lp group") == std::string::npos) std::cerr << error;
+        std::_Exit(error.find("lp group") != std::string::npos ? 0 : 1);
+    };
+    EXPECT_EXIT(open_as_a_user(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Cradle, PortLogShowsEveryAccessOfAnEmptyCradle) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <iostream>
 #include <sstream>
 
 #include "app/shell.h"
@@ -111,19 +112,24 @@ TEST(Probe, PortsThatCannotDriveTheCradle) {
     }
 }
 
-TEST(Probe, PortWithoutPermissionSaysHowToGetAccess) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root may open every node, so no port refuses it";
+// Root opens a node whatever its mode, so root runs the probe as nobody, in a child.
+TEST(ProbeDeathTest, PortWithoutPermissionSaysHowToGetAccess) {
     TempFolder folder;
     write_bytes("parport1", {});
     std::filesystem::permissions("parport1", std::filesystem::perms::none);
     const std::string port = (folder.path() / "parport1").string();
-    const Probed p = probe({"--cradle", port}, folder.path());
-    EXPECT_EQ(p.status, 2);
-    // Once in the list of ports, once as the cradle.
-    const std::string hint = "Permission denied (join the lp group";
-    const auto first = p.out.find(hint);
-    ASSERT_NE(first, std::string::npos) << p.out;
-    EXPECT_NE(p.out.find(hint, first + 1), std::string::npos) << p.out;
+    const auto probe_as_a_user = [&] {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(3);
+        const Probed p = probe({"--cradle", port}, folder.path());
+        // Once in the list of ports, once as the cradle.
+        const std::string hint = "Permission denied (join the lp group";
+        const auto first = p.out.find(hint);
+        const bool twice =
+            first != std::string::npos && p.out.find(hint, first + 1) != std::string::npos;
+        if (!twice) std::cerr << p.out;
+        std::_Exit(p.status == 2 && twice ? 0 : 1);
+    };
+    EXPECT_EXIT(probe_as_a_user(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(Probe, ListsThePortsAndNamesUsbPrinters) {
@@ -159,6 +165,7 @@ TEST(Probe, BadArgumentsAreAUsageError) {
         EXPECT_TRUE(p.err.starts_with("qtprog probe: ")) << p.err;
         EXPECT_NE(p.err.find("\nusage: qtprog probe [--cradle DEVICE]\n"), std::string::npos);
     }
+    EXPECT_NE(probe({"--cradle"}).err.find("--cradle needs a device"), std::string::npos);
     const Probed help = probe({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("usage: qtprog probe")) << help.out;
