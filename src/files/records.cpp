@@ -13,8 +13,8 @@
 
 #include "core/agent_file.h"
 #include "core/image_texts.h"
-#include "files/safe_write.h"
 #include "get/lines.h"
+#include "platform/whole_file.h"
 
 namespace qt {
 
@@ -160,23 +160,6 @@ bool make_backup_folder() {
     return errno == EEXIST && ::stat(backup_folder, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Takes the next free name by creating it exclusively, so no earlier backup is replaced,
-// whoever else keeps backups in this folder.
-std::optional<std::string> claim_backup_name(unsigned long& next) {
-    if (next == 0) next = highest_backup() + 1;
-    for (; next <= last_backup; ++next) {
-        std::string name = std::string(backup_folder) + "/" + std::to_string(next);
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            ++next;
-            return name;
-        }
-        if (errno != EEXIST) return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 }  // namespace
 
 std::optional<RecordFault> FileRecords::keep_backup(const State& st) {
@@ -184,17 +167,20 @@ std::optional<RecordFault> FileRecords::keep_backup(const State& st) {
     if (log < 0) return RecordFault::log;
     ::close(log);
     if (!make_backup_folder()) return RecordFault::backup;
-    const auto name = claim_backup_name(next_);
-    if (!name) return RecordFault::backup;
     // What F4 saves right after an F3 read of this pager.
     std::array<std::uint8_t, backup_size> bytes{};
     const auto image_end = std::copy_n(st.old_16.begin(), pager_memory, bytes.begin());
     std::copy(st.old_12.begin() + pager_memory, st.old_12.end(), image_end);
     std::copy(st.tail.begin(), st.tail.end(), bytes.begin() + st.old_12.size());
-    if (!safe_write(*name, bytes) || !sync_folder(backup_folder)) {
-        ::unlink(name->c_str());
-        return RecordFault::backup;
-    }
+    // The next number free, whoever else keeps backups in this folder: no earlier backup is
+    // replaced, and a backup is there whole or not at all.
+    if (next_ == 0) next_ = highest_backup() + 1;
+    const auto next_name = [this]() -> std::optional<std::string> {
+        if (next_ > last_backup) return std::nullopt;
+        return std::string(backup_folder) + "/" + std::to_string(next_++);
+    };
+    const auto name = add_file(next_name, bytes);
+    if (!name) return RecordFault::backup;
     backup_ = *name;
     return std::nullopt;
 }

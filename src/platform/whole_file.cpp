@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace qt {
@@ -91,6 +92,24 @@ bool sync_folder(const std::string& folder) {
     return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
 
+// A new file of an unpredictable name beside target, holding bytes with the mode given, on
+// disk; its name, or none.
+std::optional<std::string> write_temporary(const std::string& target, mode_t mode,
+                                           std::span<const std::uint8_t> bytes) {
+    const std::string folder = folder_of(target);
+    std::string temp = folder + "." + target.substr(folder.size()) + ".XXXXXX";
+    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
+    if (fd.get() < 0) return std::nullopt;
+    // mkstemp makes the file 0600 whatever the umask; the mode is set outright.
+    const bool written = ::fchmod(fd.get(), mode) == 0 && write_all(fd.get(), bytes) &&
+                         ::fsync(fd.get()) == 0 && fd.close();
+    if (!written) {
+        ::unlink(temp.c_str());
+        return std::nullopt;
+    }
+    return temp;
+}
+
 }  // namespace
 
 std::variant<std::vector<std::uint8_t>, int> read_regular_file(const std::string& path,
@@ -134,19 +153,32 @@ bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes) 
     } else {
         return false;
     }
-    const std::string folder = folder_of(target);
-    std::string temp = folder + "." + target.substr(folder.size()) + ".XXXXXX";
-    Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
-    if (fd.get() < 0) return false;
-    // mkstemp makes the file 0600 whatever the umask; the target's mode is set outright. On
-    // disk before the rename, so a crash cannot leave an empty file in the old one's place.
-    const bool written = ::fchmod(fd.get(), mode) == 0 && write_all(fd.get(), bytes) &&
-                         ::fsync(fd.get()) == 0 && fd.close();
-    if (!written || std::rename(temp.c_str(), target.c_str()) != 0) {
-        ::unlink(temp.c_str());
+    // On disk before the rename, so a crash cannot leave an empty file in the old one's place.
+    const auto temp = write_temporary(target, mode, bytes);
+    if (!temp) return false;
+    if (std::rename(temp->c_str(), target.c_str()) != 0) {
+        ::unlink(temp->c_str());
         return false;
     }
-    return sync_folder(folder);
+    return sync_folder(folder_of(target));
+}
+
+std::optional<std::string> add_file(const std::function<std::optional<std::string>()>& next_name,
+                                    std::span<const std::uint8_t> bytes) {
+    std::optional<std::string> name = next_name();
+    if (!name) return std::nullopt;
+    const auto temp = write_temporary(*name, new_file_mode(), bytes);
+    if (!temp) return std::nullopt;
+    // A link never replaces a file: a name taken meanwhile is passed over.
+    while (name && ::link(temp->c_str(), name->c_str()) != 0) {
+        if (errno != EEXIST)
+            name.reset();
+        else
+            name = next_name();
+    }
+    ::unlink(temp->c_str());
+    if (name && !sync_folder(folder_of(*name))) return std::nullopt;
+    return name;
 }
 
 }  // namespace qt

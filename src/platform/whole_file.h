@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <variant>
@@ -28,5 +30,12 @@ std::string read_fault_text(int fault);
 // leave it cut short). False when the target is not a regular file, may not be written, or a
 // step fails; a replaced file then stays as it was.
 bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes);
+
+// Puts bytes in a new file, whole or not at all, under the first of the names next_name gives
+// that no file has yet: written beside it under an unpredictable name, synced, then linked in
+// under the name, which never replaces a file, and the folder synced. The name taken, or none
+// when next_name runs out or a step fails.
+std::optional<std::string> add_file(const std::function<std::optional<std::string>()>& next_name,
+                                    std::span<const std::uint8_t> bytes);
 
 }  // namespace qt

@@ -145,13 +145,13 @@ TEST(RecordsKill, KilledBatchesLeaveWholeLinesAndABackupForEveryProgramming) {
                 EXPECT_EQ(capcode1_of(backup), capcode - 1) << name;
             }
         }
-        // A kill between taking a name and filling it leaves it empty, never half written.
+        // A backup is there whole or not at all; a kill may leave only a hidden temporary.
         if (!fs::exists(backup_folder)) continue;
         for (const auto& entry : fs::directory_iterator(backup_folder)) {
             const auto size = fs::file_size(entry.path());
             const bool number = entry.path().filename().string().find('.') == std::string::npos;
             if (number) {
-                EXPECT_TRUE(size == 0 || size == 128) << entry.path();
+                EXPECT_EQ(size, 128u) << entry.path();
             }
         }
     }

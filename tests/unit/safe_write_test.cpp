@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "core/agent_file.h"
+#include "platform/whole_file.h"
 #include "support/scenario.h"
 
 namespace qt::test {
@@ -176,6 +177,31 @@ TEST(SafeWrite, RefusesATargetThatIsNoRegularFile) {
     EXPECT_TRUE(fs::is_fifo("PIPE"));
     EXPECT_TRUE(fs::is_symlink("NULL"));
     EXPECT_EQ(folder_names(folder.path()), (std::vector<std::string>{"NULL", "PIPE"}));
+}
+
+}  // namespace
+}  // namespace qt::test
+
+namespace qt::test {
+namespace {
+
+// A new file under the first free name: taken names are passed over and kept as they were,
+// nothing else is left behind, and running out of names adds nothing.
+TEST(AddFile, TakesTheFirstFreeNameAndReplacesNone) {
+    TempFolder folder;
+    write_bytes("1", {9});
+    write_bytes("2", {9});
+    int next = 1;
+    const auto names = [&next]() -> std::optional<std::string> {
+        if (next > 3) return std::nullopt;
+        return std::to_string(next++);
+    };
+    EXPECT_EQ(add_file(names, bytes), "3");
+    EXPECT_EQ(read_bytes("3"), bytes);
+    EXPECT_EQ(read_bytes("1"), std::vector<std::uint8_t>{9});
+    EXPECT_EQ(folder_names(folder.path()), (std::vector<std::string>{"1", "2", "3"}));
+    EXPECT_EQ(add_file(names, bytes), std::nullopt);
+    EXPECT_EQ(folder_names(folder.path()), (std::vector<std::string>{"1", "2", "3"}));
 }
 
 }  // namespace
