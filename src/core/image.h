@@ -35,8 +35,8 @@ inline constexpr Field oos_code{57, 0, 2};
 inline constexpr Field agent_code{58, 0, 8};
 inline constexpr Field logo_code{59, 0, 4};
 inline constexpr int synth_n_byte = 11;  // 24 bits, big-endian over bytes 11..13
-inline constexpr int pin_digits_byte =
-    60;  // a 16-bit code, entered as four hex digits, over bytes 60, 61
+// The pager password: a 16-bit code, entered as four hex digits, over bytes 60, 61.
+inline constexpr int pin_digits_byte = 60;
 inline constexpr int cap_hi_byte = 16;  // + capcode index 0..5
 inline constexpr int cap_mid_byte = 24;
 inline constexpr int cap_lo_byte = 32;

@@ -22,12 +22,21 @@ namespace tx = transfer_text;
 constexpr std::size_t wide = help_box::wide_width;
 constexpr int middle_row = help_box::top_row + 2;  // the waiting line and the progress marks
 
+// The progress box beside the waiting line: eight marks between its frame columns.
+namespace progress_box {
+constexpr int left = 61;
+constexpr int right = 70;
+constexpr int first_mark = left + 1;
+constexpr int last_mark = right - 1;
+constexpr int marks = right - left - 1;
+}  // namespace progress_box
+
 // The waiting line in the help box and the progress box beside it, port bases taken afresh.
 void progress_screen(System& sys, std::string_view text, std::size_t indent) {
     sys.pf.console.set_attr(colour::help_text);
     const BoxRow rows[] = {{"", wide}, {"", wide}, {text, wide, indent}, {"", wide}, {"", wide}};
     write_box(sys.pf.console, rows);
-    draw_border(sys, 61, 70, 19, 21);
+    draw_border(sys, progress_box::left, progress_box::right, middle_row - 1, middle_row + 1);
     sys.st.Lpt_addr = sys.pf.port.bios_bases();
 }
 
@@ -48,17 +57,18 @@ ConstPagerBytes working_image(const System& sys) {
 }
 
 // A pass shows the screen as it stands before it starts. The check and read-back passes mark
-// from column 69 leftwards, the write pass from column 62 rightwards.
+// from the box's right end leftwards, the write pass from its left end rightwards.
 PassEnd read_pager(System& sys, std::optional<char> mark) {
     Lines lines = cradle_lines(sys);
     sys.pf.console.flush();
-    return read_pass(lines, read_buffer(sys), mark ? marks(sys, 69, -1, *mark) : Progress{});
+    return read_pass(lines, read_buffer(sys),
+                     mark ? marks(sys, progress_box::last_mark, -1, *mark) : Progress{});
 }
 
 PassEnd write_pager(System& sys, char mark) {
     Lines lines = cradle_lines(sys);
     sys.pf.console.flush();
-    return write_pass(lines, working_image(sys), marks(sys, 62, 1, mark));
+    return write_pass(lines, working_image(sys), marks(sys, progress_box::first_mark, 1, mark));
 }
 
 // Whether anybody answered a read pass, before its bytes say more. A data line low with the bus
@@ -168,7 +178,7 @@ void outepr(System& sys) {
 
     progress_screen(sys, tx::transfer, 2);
     const PassEnd wrote = write_pager(sys, tx::mark_write);
-    write_at(con, 62, middle_row, std::string(8, ' '));
+    write_at(con, progress_box::first_mark, middle_row, std::string(progress_box::marks, ' '));
     con.set_attr(colour::help_text);
     write_at(con, help_box::col, middle_row, tx::verify_after_write);
     const PassEnd back = read_pager(sys, tx::mark_read_back);
