@@ -99,14 +99,6 @@ std::string record_line(Operation op, Outcome outcome, const State& st, std::str
     return line + "\r\n";
 }
 
-bool sync_folder(const char* name) {
-    const int fd = ::open(name, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
-}
-
 // Appends text with one write, synced; a write cut short is taken back, so the file only
 // ever holds whole lines.
 bool append_whole(int fd, std::string_view text) {

@@ -87,11 +87,6 @@ bool rewrite_in_place(const std::string& path, const struct stat& seen,
            fd.close();
 }
 
-bool sync_folder(const std::string& folder) {
-    Fd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    return fd.get() >= 0 && ::fsync(fd.get()) == 0;
-}
-
 // A new file of an unpredictable name beside target, holding bytes with the mode given, on
 // disk; its name, or none.
 std::optional<std::string> write_temporary(const std::string& target, mode_t mode,
@@ -138,6 +133,11 @@ std::variant<std::vector<std::uint8_t>, int> read_regular_file(const std::string
 
 std::string read_fault_text(int fault) {
     return fault == not_regular_file ? "not a regular file" : std::strerror(fault);
+}
+
+bool sync_folder(const std::string& folder) {
+    Fd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.get() >= 0 && ::fsync(fd.get()) == 0;
 }
 
 bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes) {

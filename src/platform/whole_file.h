@@ -23,6 +23,10 @@ std::variant<std::vector<std::uint8_t>, int> read_regular_file(const std::string
 // The fault as a line says it: "not a regular file", or the system's text for the errno.
 std::string read_fault_text(int fault);
 
+// Puts a folder's entries on disk ("" is the current folder): what a rename, link or new file
+// in it did survives a power cut. False when it cannot.
+bool sync_folder(const std::string& folder);
+
 // Puts bytes in the file that path names. A symbolic link is followed and its target replaced;
 // the new contents go to an unpredictable temporary file beside the target, which keeps the
 // target's mode, is synced and renamed over it, and the folder is synced. A file with several
