@@ -50,7 +50,8 @@ private:
     std::array<CellStyle, 256> styles_{};
     std::array<Glyph, 256> glyphs_{};
     std::array<Cell, std::size_t{Console::cols} * Console::rows> model_{};  // as last shown to us
-    std::array<Cell, std::size_t{Console::cols} * Console::rows> drawn_{};  // as sent to the terminal
+    std::array<Cell, std::size_t{Console::cols} * Console::rows>
+        drawn_{};  // as sent to the terminal
     int cursor_col_ = 1;
     int cursor_row_ = 1;
     bool stale_ = true;  // drawn_ does not match the terminal
