@@ -46,15 +46,16 @@ struct Truth final : Records {
     std::optional<Operation> last_complete;
 
     std::optional<RecordFault> keep_backup(const State&) override { return std::nullopt; }
-    void record(Operation op, Outcome outcome, const State& st) override {
+    bool record(Operation op, Outcome outcome, const State& st) override {
         last_complete.reset();
-        if (outcome != Outcome::complete) return;
+        if (outcome != Outcome::complete) return true;
         const Image& image = st.old_12;
         if (cradle.unsound || cradle.line.failed()) std::abort();
         const sim::Memory& m = cradle.slot.pager->memory();
         for (std::size_t n = 0; n < m.size(); ++n)
             if (n % 8 < 6 && m[n] != image[n]) std::abort();
         last_complete = op;
+        return true;
     }
 };
 

@@ -30,8 +30,8 @@ public:
     // refuses the programming.
     virtual std::optional<RecordFault> keep_backup(const State& st) = 0;
     // One line for one transfer, describing the working image as it stands; a programming's
-    // line names the backup kept for it.
-    virtual void record(Operation op, Outcome outcome, const State& st) = 0;
+    // line names the backup kept for it. False when the line could not be written.
+    virtual bool record(Operation op, Outcome outcome, const State& st) = 0;
 };
 
 }  // namespace qt

@@ -177,13 +177,14 @@ std::optional<RecordFault> FileRecords::keep_backup(const State& st) {
     return std::nullopt;
 }
 
-void FileRecords::record(Operation op, Outcome outcome, const State& st) {
+bool FileRecords::record(Operation op, Outcome outcome, const State& st) {
     std::string backup;
     if (op == Operation::program) backup.swap(backup_);
     const int log = open_log();
-    if (log < 0) return;
-    append_whole(log, record_line(op, outcome, st, backup));
+    if (log < 0) return false;
+    const bool written = append_whole(log, record_line(op, outcome, st, backup));
     ::close(log);
+    return written;
 }
 
 }  // namespace qt

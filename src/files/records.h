@@ -14,7 +14,7 @@ inline constexpr const char* backup_folder = "backups";
 class FileRecords final : public Records {
 public:
     std::optional<RecordFault> keep_backup(const State& st) override;
-    void record(Operation op, Outcome outcome, const State& st) override;
+    bool record(Operation op, Outcome outcome, const State& st) override;
 
 private:
     std::string backup_;      // kept for the programming under way, named in its line

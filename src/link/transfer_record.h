@@ -18,14 +18,15 @@ public:
     ~TransferRecord() {
         if (done_ || std::uncaught_exceptions() <= unwinding_) return;
         try {
-            write(Outcome::stopped);
-        } catch (...) {  // nothing may leave a destructor during unwinding
+            (void)write(Outcome::stopped);  // the program is ending: nobody to tell
+        } catch (...) {                     // nothing may leave a destructor during unwinding
         }
     }
 
-    void write(Outcome outcome) {
+    // False when the program keeps records and this line could not be written.
+    bool write(Outcome outcome) {
         done_ = true;
-        if (sys_.records != nullptr) sys_.records->record(op_, outcome, sys_.st);
+        return sys_.records == nullptr || sys_.records->record(op_, outcome, sys_.st);
     }
     // Before the write pass. A refused programming leaves no line: the pager was not touched.
     std::optional<RecordFault> keep_backup() {

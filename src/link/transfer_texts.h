@@ -22,6 +22,7 @@ inline constexpr std::string_view program_complete = "Program data is complete  
 // The records refuse a programming that would leave no backup or no log line.
 inline constexpr std::string_view backup_failure = "Backup file failure , pager not programmed  !";
 inline constexpr std::string_view log_failure = "Log file failure , pager not programmed  !";
+inline constexpr std::string_view record_failure = "Log file failure , transfer not recorded  !";
 
 // Progress marks: reading fills the box leftwards, writing grows rightwards.
 inline constexpr char mark_check = '\x11';

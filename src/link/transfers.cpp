@@ -106,6 +106,11 @@ void refusal(System& sys, std::string_view message,
     message_box(sys, message_rows({message, wide, 16}, wide, fault));
 }
 
+// The transfer's record line, and a warning before its result when the line was lost.
+void record(System& sys, TransferRecord& rec, Outcome outcome) {
+    if (!rec.write(outcome)) refusal(sys, tx::record_failure);
+}
+
 // The pager in the cradle must be blank or carry this agent's code. A read in which nothing
 // answered is refused whatever the agent's own code is. A refusal is recorded before its key.
 Outcome agent_code_check(System& sys, const PassEnd& end, TransferRecord& rec) {
@@ -119,7 +124,7 @@ Outcome agent_code_check(System& sys, const PassEnd& end, TransferRecord& rec) {
     const Outcome refused = answer != Outcome::complete
                                 ? answer
                                 : (nothing ? Outcome::not_in_position : Outcome::wrong_agent);
-    rec.write(refused);
+    record(sys, rec, refused);
     refusal(sys, nothing ? tx::not_in_position : tx::wrong_agent, end.port_fault);
     return refused;
 }
@@ -144,7 +149,7 @@ void getepr(System& sys) {
     if (agent_code_check(sys, end, rec) != Outcome::complete) return;
     std::copy_n(sys.st.old_16.begin(), pager_bytes, sys.st.old_12.begin());
     sys.st.flag1 = 1;
-    rec.write(Outcome::complete);
+    record(sys, rec, Outcome::complete);
 }
 
 void getepr1(System& sys) {
@@ -156,7 +161,7 @@ void getepr1(System& sys) {
     write_box(con, rows);
     const PassEnd end = read_pager(sys, std::nullopt);
     const Outcome outcome = compared(sys, end);
-    rec.write(outcome);
+    record(sys, rec, outcome);
     if (outcome != Outcome::complete) {
         err_sound(sys);
         result_screen(sys, false, tx::verify_error, false, 1500, end.port_fault);
@@ -186,7 +191,7 @@ void outepr(System& sys) {
     // A write that nobody could hear or that the port broke fails whatever the read-back shows.
     const std::optional<std::string> fault = wrote.port_fault ? wrote.port_fault : back.port_fault;
     const Outcome outcome = compared(sys, {wrote.line_free && back.line_free, fault});
-    rec.write(outcome);
+    record(sys, rec, outcome);
     if (outcome != Outcome::complete) {
         err_sound(sys);
         result_screen(sys, false, tx::program_failure, true, 1500, fault);

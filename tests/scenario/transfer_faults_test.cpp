@@ -16,9 +16,11 @@ constexpr std::uint8_t agent = 0x12;
 struct Outcomes final : Records {
     std::vector<std::pair<Operation, Outcome>> seen;
     std::optional<RecordFault> keep_backup(const State&) override { return std::nullopt; }
-    void record(Operation op, Outcome outcome, const State&) override {
+    bool record(Operation op, Outcome outcome, const State&) override {
         seen.emplace_back(op, outcome);
+        return lines_written;
     }
+    bool lines_written = true;
 };
 
 enum class Cradle { blank_pager, empty, removed_in_write, stuck_low, stuck_high };
@@ -192,6 +194,31 @@ TEST(ProgressMarks, TakeTheCurrentAttribute) {
     EXPECT_EQ(box[17], all('\xDD', '\x1F'));  // the write pass's marks
     EXPECT_EQ(box[18], all(' ', '\x1F'));     // the marks gone, before the read-back
     EXPECT_EQ(box[26], all('\xDB', '\x0E'));  // the read-back's marks
+}
+
+}  // namespace
+}  // namespace qt::test
+
+namespace qt::test {
+namespace {
+
+// A record line that could not be written is said, with the error tone and a key, before the
+// result; the transfer itself stands: a programmed pager still steps its capcodes, and the
+// verify of a blank pager against the image still differs.
+TEST(LostRecordLine, IsSaidBeforeTheResult) {
+    for (Operation op : {Operation::read, Operation::verify, Operation::program}) {
+        OneTransfer run(Cradle::blank_pager);
+        run.outcomes.lines_written = false;
+        const std::uint32_t capcode1 = capcode_get(run.s.st.old_12, 1);
+        if (op != Operation::read) run.s.keys.add(key::enter);  // a read's result waits for none
+        run.transfer(op);
+        EXPECT_EQ(run.s.speaker.error_tones(), op == Operation::verify ? 2u : 1u) << op_name(op);
+        ASSERT_EQ(run.outcomes.seen.size(), 1u) << op_name(op);
+        if (op == Operation::program) {
+            EXPECT_EQ(run.headline(), cut("Program data is complete  !"));
+            EXPECT_EQ(capcode_get(run.s.st.old_12, 1), capcode1 + 1);
+        }
+    }
 }
 
 }  // namespace
