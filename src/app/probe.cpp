@@ -9,6 +9,7 @@
 #include "app/shell.h"
 #include "core/agent_file.h"
 #include "core/state.h"
+#include "get/lines.h"
 #include "link/passes.h"
 #include "platform/ppdev_port.h"
 
@@ -35,6 +36,9 @@ constexpr std::string_view askew_text =
     "the pager answered only in part: its agent code reads FF FF (it may lie askew in the "
     "cradle)";
 constexpr std::string_view blank_text = "a blank pager (agent code 00): any agent may program it";
+constexpr std::string_view line_low_text =
+    "no answer: the data line reads low with the bus free (the cable may be unplugged, or the "
+    "port's inputs do not follow the cradle)";
 
 // The usblp driver's nodes are /dev/usb/lpN.
 bool usb_printer(const std::string& device) {
@@ -72,17 +76,17 @@ Status say(Shell& shell, std::string_view line, Status status) {
     return status;
 }
 
-std::string hex(std::uint8_t byte) {
-    constexpr std::string_view digits = "0123456789ABCDEF";
-    return {digits[byte >> 4], digits[byte & 0xF]};
-}
+std::string hex(std::uint8_t byte) { return format("%02X", unsigned{byte}); }
 
 // The read as the programming and the pager read judge it.
-Status report_answer(Shell& shell, const std::array<std::uint8_t, pager_bytes>& got) {
+Status report_answer(Shell& shell, const PassEnd& end,
+                     const std::array<std::uint8_t, pager_bytes>& got) {
     const ConstPagerBytes bytes(got.data(), pager_bytes);
     const std::uint8_t code = got[pager_agent_code];
-    if (nothing_answered(bytes)) return say(shell, nothing_answered_text, no_answer);
-    if (code == 0xFF && got[pager_agent_code + 1] == 0xFF) return say(shell, askew_text, no_answer);
+    if (end.port_fault) return say(shell, "port: " + *end.port_fault, trouble);
+    if (heard(end, bytes) != Outcome::complete)
+        return say(shell, end.line_free ? nothing_answered_text : line_low_text, no_answer);
+    if (agent_code_unread(bytes)) return say(shell, askew_text, no_answer);
     if (code == 0) return say(shell, blank_text, answered);
     std::array<std::uint8_t, 128> agent_file{};
     if (auto why = load_agent_file(agent_file)) {
@@ -125,13 +129,15 @@ int probe_command(const Args& args, Shell& shell) {
     auto cradle = open_cradle(device, true, unit_us, "", "", shell.clock);
     if (const auto* error = std::get_if<std::string>(&cradle))
         return say(shell, "cradle: " + *error, trouble);
-    Port& port = *std::get<std::unique_ptr<Port>>(cradle);
     shell.out << "cradle " << device << ": opened; one read pass\n";
+    return probe_cradle(*std::get<std::unique_ptr<Port>>(cradle), shell);
+}
 
+int probe_cradle(Port& port, Shell& shell) {
     std::array<std::uint8_t, pager_bytes> got{};
     Lines lines(port, port.bios_bases()[0], cradle_wiring, shell.clock, unit_us);
-    read_pass(lines, PagerBytes(got.data(), pager_bytes));
-    return report_answer(shell, got);
+    const PassEnd end = read_pass(lines, PagerBytes(got.data(), pager_bytes));
+    return report_answer(shell, end, got);
 }
 
 }  // namespace qt

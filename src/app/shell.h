@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/clock.h"
+#include "platform/port.h"
 
 namespace qt {
 
@@ -26,6 +27,8 @@ using Subcommand = int (*)(const Args& args, Shell& shell);
 int show_command(const Args& args, Shell& shell);
 int diff_command(const Args& args, Shell& shell);
 int probe_command(const Args& args, Shell& shell);
+// One read pass on an open cradle and what it found, with probe's status.
+int probe_cradle(Port& port, Shell& shell);
 
 // A bad argument: one line naming the subcommand, then its usage; status 2.
 int usage_error(Shell& shell, std::string_view command, const std::string& line);

@@ -98,6 +98,16 @@ bool nothing_answered(ConstPagerBytes bytes) {
     return true;
 }
 
+Outcome heard(const PassEnd& end, ConstPagerBytes bytes) {
+    if (end.port_fault) return Outcome::port_fault;
+    if (!end.line_free || nothing_answered(bytes)) return Outcome::not_in_position;
+    return Outcome::complete;
+}
+
+bool agent_code_unread(ConstPagerBytes bytes) {
+    return bytes[pager_agent_code] == 0xFF && bytes[pager_agent_code + 1] == 0xFF;
+}
+
 int differing_bytes(ConstPagerBytes a, ConstPagerBytes b) {
     int count = 0;
     for (int k = 0; k < pager_blocks; ++k)

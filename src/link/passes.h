@@ -53,6 +53,12 @@ Lines cradle_lines(System& sys);
 
 // The 48 transferred bytes of a buffer all 0xFF: nothing answered.
 bool nothing_answered(ConstPagerBytes bytes);
+// Whether anybody answered a read pass, before its bytes say more: port_fault when the port
+// failed, not_in_position for a data line low with the bus free or 48 bytes of 0xFF (no pager,
+// never a pager that happens to hold such bytes), complete otherwise.
+Outcome heard(const PassEnd& end, ConstPagerBytes bytes);
+// The agent code and the byte after it both read 0xFF: the pager answered only in part.
+bool agent_code_unread(ConstPagerBytes bytes);
 // Transferred bytes that differ between two buffers.
 int differing_bytes(ConstPagerBytes a, ConstPagerBytes b);
 

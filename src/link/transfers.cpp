@@ -71,17 +71,9 @@ PassEnd write_pager(System& sys, char mark) {
     return write_pass(lines, working_image(sys), marks(sys, progress_box::first_mark, 1, mark));
 }
 
-// Whether anybody answered a read pass, before its bytes say more. A data line low with the bus
-// free, or 48 bytes of 0xFF, is no pager: never a pager that happens to hold such bytes.
-Outcome heard(const System& sys, const PassEnd& end) {
-    if (end.port_fault) return Outcome::port_fault;
-    if (!end.line_free || nothing_answered(read_buffer(sys))) return Outcome::not_in_position;
-    return Outcome::complete;
-}
-
 // A verify or read-back: complete only when someone answered with the working image's bytes.
 Outcome compared(const System& sys, const PassEnd& end) {
-    const Outcome answer = heard(sys, end);
+    const Outcome answer = heard(end, read_buffer(sys));
     if (answer == Outcome::complete && differing_bytes(working_image(sys), read_buffer(sys)) != 0)
         return Outcome::verify_differs;
     return answer;
@@ -114,19 +106,17 @@ void record(System& sys, TransferRecord& rec, Outcome outcome) {
 // The pager in the cradle must be blank or carry this agent's code. A read in which nothing
 // answered is refused whatever the agent's own code is. A refusal is recorded before its key.
 Outcome agent_code_check(System& sys, const PassEnd& end, TransferRecord& rec) {
-    const auto& got = sys.st.old_16;
-    const std::uint8_t code = got[pager_agent_code];
-    const Outcome answer = heard(sys, end);
-    if (answer == Outcome::complete && (code == sys.st.old_13[pw::password2] || code == 0))
-        return Outcome::complete;
-    const bool nothing =
-        answer != Outcome::complete || (code == 0xFF && got[pager_agent_code + 1] == 0xFF);
-    const Outcome refused = answer != Outcome::complete
-                                ? answer
-                                : (nothing ? Outcome::not_in_position : Outcome::wrong_agent);
-    record(sys, rec, refused);
-    refusal(sys, nothing ? tx::not_in_position : tx::wrong_agent, end.port_fault);
-    return refused;
+    const std::uint8_t code = sys.st.old_16[pager_agent_code];
+    Outcome outcome = heard(end, read_buffer(sys));
+    if (outcome == Outcome::complete) {
+        if (code == sys.st.old_13[pw::password2] || code == 0) return Outcome::complete;
+        outcome =
+            agent_code_unread(read_buffer(sys)) ? Outcome::not_in_position : Outcome::wrong_agent;
+    }
+    record(sys, rec, outcome);
+    refusal(sys, outcome == Outcome::wrong_agent ? tx::wrong_agent : tx::not_in_position,
+            end.port_fault);
+    return outcome;
 }
 
 // A result in red or green, acknowledged with a key after a pause; the red headline is one

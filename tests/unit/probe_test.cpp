@@ -7,6 +7,8 @@
 #include <sstream>
 
 #include "app/shell.h"
+#include "support/cradle_slot.h"
+#include "support/line_faults.h"
 #include "support/scenario.h"
 
 namespace qt::test {
@@ -82,6 +84,38 @@ TEST(Probe, WhatTheSimulatedCradleHolds) {
         } else {
             EXPECT_FALSE(std::filesystem::exists("pager.bin"));
         }
+    }
+}
+
+// A blank pager behind a line that lies or a port that fails: no "blank pager", whatever the
+// bytes read; the status says none answered, or that the port is in the way.
+TEST(Probe, ALineThatLiesOrAPortThatFailsIsNoAnswer) {
+    struct Case {
+        const char* what;
+        LineFaults::Stuck stuck;
+        long fail_after;
+        int status;
+        std::string verdict;
+    };
+    const Case cases[] = {
+        {"data line stuck low", LineFaults::Stuck::low, -1, 1,
+         "no answer: the data line reads low with the bus free (the cable may be unplugged, or "
+         "the port's inputs do not follow the cradle)"},
+        {"port fails", LineFaults::Stuck::no, 0, 2, std::string("port: ") + port_fault_line},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        std::ostringstream out, err;
+        TestClock clock;
+        Shell shell{out, err, clock};
+        Slot slot;
+        slot.pager = std::make_unique<sim::Pager>(clock, 1000);
+        LineFaults line(slot);
+        line.stuck = c.stuck;
+        line.fail_after = c.fail_after;
+        EXPECT_EQ(probe_cradle(line, shell), c.status);
+        EXPECT_EQ(out.str(), c.verdict + "\n");
     }
 }
 
