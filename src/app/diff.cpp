@@ -1,6 +1,7 @@
 // qtprog diff: the settings that differ between two image files, as diff(1) answers.
 #include "app/image_args.h"
 #include "app/options.h"
+#include "get/lines.h"
 
 namespace qt {
 
@@ -36,9 +37,8 @@ int diff_command(const Args& args, Shell& shell) {
         const std::string was = setting_text(old_settings[i]);
         const std::string is = setting_text(new_settings[i]);
         if (was == is) continue;
-        std::string line = setting_name(old_settings[i]);
-        line.resize(width, ' ');
-        shell.out << line << " - " << was << " -> " << is << "\n";
+        shell.out << padded(setting_name(old_settings[i]), width) << " - " << was << " -> " << is
+                  << "\n";
         status = differ;
     }
     return status;

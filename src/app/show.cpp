@@ -3,20 +3,13 @@
 
 #include "app/image_args.h"
 #include "app/options.h"
+#include "get/lines.h"
 
 namespace qt {
 
 namespace {
 
 constexpr std::string_view name = "show";
-
-// RFC 4180: a field with a comma, a quote or a line break goes in quotes, its quotes doubled.
-std::string csv_field(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    std::string quoted = "\"";
-    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
 
 void csv_header(Shell& shell, const std::vector<Setting>& settings) {
     shell.out << "File";
@@ -33,9 +26,7 @@ void csv_row(Shell& shell, const std::string& file, const std::vector<Setting>& 
 void lines(Shell& shell, const std::vector<Setting>& settings) {
     const std::size_t width = name_width(settings);
     for (const auto& setting : settings) {
-        std::string line = setting_name(setting);
-        line.resize(width, ' ');
-        shell.out << line << " - " << setting_text(setting) << "\n";
+        shell.out << padded(setting_name(setting), width) << " - " << setting_text(setting) << "\n";
     }
 }
 

@@ -50,24 +50,9 @@ std::string_view outcome_text(Outcome outcome) {
     return "";
 }
 
-// RFC 4180: a field with a comma, a quote or a line break is quoted, its quotes doubled.
 void add_field(std::string& line, std::string_view value) {
     if (!line.empty()) line += ',';
-    if (value.find_first_of(",\"\r\n") == std::string_view::npos) {
-        line += value;
-        return;
-    }
-    line += '"';
-    for (char c : value) {
-        if (c == '"') line += '"';
-        line += c;
-    }
-    line += '"';
-}
-
-std::string_view trimmed(std::string_view text) {
-    const auto end = text.find_last_not_of(' ');
-    return end == std::string_view::npos ? std::string_view() : text.substr(0, end + 1);
+    line += csv_field(value);
 }
 
 // ISO 8601 local time with the offset as +hh:mm.

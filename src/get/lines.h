@@ -12,6 +12,11 @@ namespace qt {
 
 // n blanks, then text, padded with blanks to width.
 std::string padded(std::string_view text, std::size_t width, std::size_t indent = 0);
+// The text without the characters given at either end: a value without its screen padding.
+std::string_view trimmed(std::string_view text, std::string_view chars = " ");
+// A field of a CSV line (RFC 4180): quoted, its quotes doubled, where it holds a comma, a quote
+// or a line break.
+std::string csv_field(std::string_view text);
 
 // One number in a printf pattern, as the screens show numbers.
 template <class T>

@@ -98,12 +98,6 @@ std::string_view option_note(Item item, const Image& image) {
     return {};
 }
 
-std::string_view trimmed(std::string_view s, std::string_view chars) {
-    const auto first = s.find_first_not_of(chars);
-    if (first == std::string_view::npos) return {};
-    return s.substr(first, s.find_last_not_of(chars) - first + 1);
-}
-
 }  // namespace
 
 std::vector<Setting> settings_of(const Image& image, int band) {
@@ -160,7 +154,7 @@ std::string setting_name(const Setting& setting) {
 }
 
 std::string setting_text(const Setting& setting) {
-    std::string value(trimmed(setting.value, " "));
+    std::string value(trimmed(setting.value));
     if (!setting.note.empty()) value += " " + std::string(setting.note);
     return value;
 }
