@@ -61,7 +61,7 @@ void change_password1(System& sys) {
         }
         put_at(con, 8, 22, std::string(53, ' '));
         con.set_attr(colour::frame);
-        write_at(con, 20, 22, text::same_password);
+        write_at(con, help_box::error_col, help_box::last_row, text::same_password);
         err_sound(sys);
     }
 }
@@ -100,12 +100,14 @@ void writer_edit(System& sys, int) {
                 if (write_wholesale_file(sys.st)) {
                     tone_ms(sys, 350, 350);
                 } else {
-                    write_at(con, 20, 22, text::write_error);
+                    write_at(con, help_box::error_col, help_box::last_row, text::write_error);
                     err_sound(sys);
                 }
                 break;
             case key::f10: return;
-            default: write_at(con, 20, 22, box_text::error_input); err_sound(sys);
+            default:
+                write_at(con, help_box::error_col, help_box::last_row, box_text::error_input);
+                err_sound(sys);
         }
     }
 }
