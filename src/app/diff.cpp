@@ -1,6 +1,5 @@
 // qtprog diff: the settings that differ between two image files, as diff(1) answers.
 #include "app/image_args.h"
-#include "app/options.h"
 #include "get/lines.h"
 
 namespace qt {
@@ -14,14 +13,9 @@ enum Status { same = 0, differ = 1, trouble = 2 };  // usage errors are trouble 
 }  // namespace
 
 int diff_command(const Args& args, Shell& shell) {
-    const auto parsed = parse_image_args(args, false);
-    if (const auto* error = std::get_if<std::string>(&parsed))
-        return usage_error(shell, name, *error);
+    const auto parsed = parse_image_args(args, shell, name, false);
+    if (const int* answered = std::get_if<int>(&parsed)) return *answered;
     const ImageArgs& a = std::get<ImageArgs>(parsed);
-    if (a.help) {
-        shell.out << command_usage(name);
-        return same;
-    }
     if (a.files.size() != 2)
         return usage_error(shell, name,
                            "two image files are compared, not " + std::to_string(a.files.size()));

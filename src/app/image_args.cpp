@@ -2,12 +2,15 @@
 
 #include <algorithm>
 
+#include "app/options.h"
 #include "files/image_read.h"
 #include "screen/screen_texts.h"
 
 namespace qt {
 
-std::variant<ImageArgs, std::string> parse_image_args(const Args& args, bool csv_allowed) {
+namespace {
+
+std::variant<ImageArgs, std::string> parsed_args(const Args& args, bool csv_allowed) {
     ImageArgs parsed;
     bool options = true;
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -37,6 +40,21 @@ std::variant<ImageArgs, std::string> parse_image_args(const Args& args, bool csv
         }
     }
     return parsed;
+}
+
+}  // namespace
+
+std::variant<ImageArgs, int> parse_image_args(const Args& args, Shell& shell,
+                                              std::string_view command, bool csv_allowed) {
+    auto parsed = parsed_args(args, csv_allowed);
+    if (const auto* error = std::get_if<std::string>(&parsed))
+        return usage_error(shell, command, *error);
+    ImageArgs& a = std::get<ImageArgs>(parsed);
+    if (a.help) {
+        shell.out << command_usage(command);
+        return 0;
+    }
+    return std::move(a);
 }
 
 std::optional<Image> read_image(Shell& shell, std::string_view command, const std::string& file) {

@@ -19,8 +19,11 @@ struct ImageArgs {
     std::vector<std::string> files;
 };
 
-// --help, --band RANGE, --csv where allowed, "--" before file names that start with "-".
-std::variant<ImageArgs, std::string> parse_image_args(const Args& args, bool csv_allowed);
+// --help, --band RANGE, --csv where allowed, "--" before file names that start with "-". The
+// arguments, or the exit status of a command that has already answered: its usage after
+// --help (0), or a usage error.
+std::variant<ImageArgs, int> parse_image_args(const Args& args, Shell& shell,
+                                              std::string_view command, bool csv_allowed);
 
 // The working image of an image file, or none after a line on err naming the file and why.
 std::optional<Image> read_image(Shell& shell, std::string_view command, const std::string& file);

@@ -2,7 +2,6 @@
 #include <string>
 
 #include "app/image_args.h"
-#include "app/options.h"
 #include "get/lines.h"
 
 namespace qt {
@@ -33,14 +32,9 @@ void lines(Shell& shell, const std::vector<Setting>& settings) {
 }  // namespace
 
 int show_command(const Args& args, Shell& shell) {
-    const auto parsed = parse_image_args(args, true);
-    if (const auto* error = std::get_if<std::string>(&parsed))
-        return usage_error(shell, name, *error);
+    const auto parsed = parse_image_args(args, shell, name, true);
+    if (const int* answered = std::get_if<int>(&parsed)) return *answered;
     const ImageArgs& a = std::get<ImageArgs>(parsed);
-    if (a.help) {
-        shell.out << command_usage(name);
-        return 0;
-    }
     if (a.files.empty()) return usage_error(shell, name, "no image file named");
 
     if (a.csv) csv_header(shell, settings_of(initial_image(0), a.band));
