@@ -46,6 +46,8 @@ struct Truth final : Records {
     std::optional<Operation> last_complete;
 
     std::optional<RecordFault> keep_backup(const State&) override { return std::nullopt; }
+    const ProgrammedIndex& programmed() override { return none; }
+    ProgrammedIndex none;
     bool record(Operation op, Outcome outcome, const State& st) override {
         last_complete.reset();
         if (outcome != Outcome::complete) return true;

@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "core/programmed_index.h"
 #include "core/state.h"
 
 namespace qt {
@@ -32,6 +33,9 @@ public:
     // One line for one transfer, describing the working image as it stands; a programming's
     // line names the backup kept for it. False when the line could not be written.
     virtual bool record(Operation op, Outcome outcome, const State& st) = 0;
+    // What the log shows as programmed, brought up to date with the lines appended to it since
+    // the last look; a log that cannot be read shows what it showed before.
+    virtual const ProgrammedIndex& programmed() = 0;
 };
 
 }  // namespace qt
