@@ -18,6 +18,9 @@ enum class Outcome {
     wrong_agent,      // the pager is locked to another agent
     port_fault,       // the port failed
     stopped,          // a stop signal ended the program during the transfer
+    duplicate_cancelled,  // capcode 1 went out before, and the operator stopped it going again
+    duplicate_confirmed,  // capcode 1 went out before, and the operator sent it again
+    list_done,            // every capcode of the list went out: nothing left to program
 };
 
 // Why a programming was refused before its write pass.

@@ -1,6 +1,7 @@
 // What every operation of the system works on: the shared state and the machine.
 #pragma once
 
+#include "core/batch.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "platform/platform.h"
@@ -12,6 +13,8 @@ struct System {
     Platform& pf;
     unsigned link_delay_us = 1000;  // the link's unit wait
     Records* records = nullptr;     // none: transfers leave no backups and no record
+    Batch* batch = nullptr;         // none: no capcode list, no guard, no tally
+    bool batch_line = false;        // the batch on the screen's bottom row
 };
 
 }  // namespace qt

@@ -46,6 +46,9 @@ std::string_view outcome_text(Outcome outcome) {
         case Outcome::wrong_agent: return "agent's password error";
         case Outcome::port_fault: return "port fault";
         case Outcome::stopped: return "stopped by a signal";
+        case Outcome::duplicate_cancelled: return "duplicate cancelled";
+        case Outcome::duplicate_confirmed: return "duplicate confirmed";
+        case Outcome::list_done: return "capcode list done";
     }
     return "";
 }

@@ -71,8 +71,36 @@ Outcome verify_pager(System& sys, TransferView& view) {
     return outcome;
 }
 
+namespace {
+
+// The batch's capcodes for this programming, set in the working image, and the guard's
+// question where capcode 1 went out before. None when the programming may not go on.
+std::optional<Outcome> take_from_batch(System& sys, TransferView& view, TransferRecord& rec) {
+    const auto taken = sys.batch->take(sys.st);
+    if (!taken) {
+        record(view, rec, Outcome::list_done);
+        view.refused(Refusal::list_done, std::nullopt);
+        return Outcome::list_done;
+    }
+    rec.took(*taken);
+    const auto earlier = sys.batch->earlier(sys.st, taken->capcode1);
+    if (!earlier) return std::nullopt;
+    if (view.program_again(taken->capcode1, *earlier)) {
+        if (!rec.note(Outcome::duplicate_confirmed)) view.record_lost();
+        return std::nullopt;
+    }
+    record(view, rec, Outcome::duplicate_cancelled);
+    view.refused(Refusal::duplicate, std::nullopt);
+    return Outcome::duplicate_cancelled;
+}
+
+}  // namespace
+
 Outcome program_pager(System& sys, TransferView& view) {
     TransferRecord rec(sys, Operation::program);
+    if (sys.batch != nullptr) {
+        if (const auto stopped = take_from_batch(sys, view, rec)) return *stopped;
+    }
     const Outcome checked = agent_code_check(sys, view, rec);
     if (checked != Outcome::complete) return checked;
     if (const auto fault = rec.keep_backup()) {
@@ -80,6 +108,7 @@ Outcome program_pager(System& sys, TransferView& view) {
         return Outcome::not_in_position;
     }
 
+    rec.writing();
     const Progress progress = view.pass(Pass::write);
     Lines lines = cradle_lines(sys);
     const PassEnd wrote = write_pass(lines, working_image(sys), progress);

@@ -1,6 +1,8 @@
-// What a transfer holds while it runs, so that it leaves exactly one record line.
+// What a transfer holds while it runs, so that it leaves exactly one record line and the
+// batch hears how its programming ended.
 #pragma once
 
+#include <ctime>
 #include <exception>
 #include <optional>
 
@@ -23,11 +25,20 @@ public:
         }
     }
 
+    // The programming's capcodes, taken from the batch: it hears the end.
+    void took(const BatchTake& taken) { taken_ = taken; }
+    // The write pass starts: from now on an end that is not complete is a failure.
+    void writing() { written_ = true; }
+
     // False when the program keeps records and this line could not be written.
     bool write(Outcome outcome) {
         done_ = true;
-        return sys_.records == nullptr || sys_.records->record(op_, outcome, sys_.st);
+        if (taken_ && sys_.batch != nullptr)
+            sys_.batch->done(*taken_, outcome, written_, std::time(nullptr));
+        return line(outcome);
     }
+    // A line on the way that does not end the transfer.
+    bool note(Outcome outcome) { return line(outcome); }
     // Before the write pass. A refused programming leaves no line: the pager was not touched.
     std::optional<RecordFault> keep_backup() {
         if (sys_.records == nullptr) return std::nullopt;
@@ -37,10 +48,16 @@ public:
     }
 
 private:
+    bool line(Outcome outcome) {
+        return sys_.records == nullptr || sys_.records->record(op_, outcome, sys_.st);
+    }
+
     System& sys_;
     Operation op_;
     int unwinding_ = std::uncaught_exceptions();
     bool done_ = false;
+    bool written_ = false;
+    std::optional<BatchTake> taken_;
 };
 
 }  // namespace qt

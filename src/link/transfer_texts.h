@@ -27,6 +27,14 @@ inline constexpr std::string_view record_failure = "Log file failure , transfer 
 inline constexpr std::string_view list_done = "Capcode list is done , pager not programmed  !";
 inline constexpr std::string_view duplicate_cancelled = "Capcode is not new , pager not programmed  !";
 
+// The guard's question before a capcode 1 that went out before.
+inline constexpr const char* duplicate_when = "Capcode %s was programmed %s ,";
+inline constexpr std::string_view duplicate_this_run = "in this run";
+inline constexpr const char* duplicate_backup = "its old settings are in %s .";
+inline constexpr std::string_view duplicate_no_backup = "no backup was kept of it .";
+inline constexpr std::string_view duplicate_ask =
+    "ENTER programs it again , any other key cancels  !";
+
 // Progress marks: reading fills the box leftwards, writing grows rightwards.
 inline constexpr char mark_check = '\x11';
 inline constexpr char mark_write = '\xDD';

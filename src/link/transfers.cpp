@@ -3,6 +3,8 @@
 #include "link/transfers.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 #include <optional>
 #include <string>
 
@@ -98,13 +100,37 @@ public:
 
     void record_lost() override { refusal(tx::record_failure, std::nullopt); }
 
-    bool program_again(std::uint32_t, const Programmed&) override { return true; }
+    // The error tone calls the operator; ENTER alone goes on.
+    bool program_again(std::uint32_t capcode1, const Programmed& earlier) override {
+        err_sound(sys_);
+        const std::string when = earlier.time.empty() ? std::string(tx::duplicate_this_run)
+                                                      : earlier.time;
+        const std::string first = filled(tx::duplicate_when, std::to_string(capcode1), when);
+        const std::string second = earlier.backup.empty()
+                                       ? std::string(tx::duplicate_no_backup)
+                                       : filled(tx::duplicate_backup, earlier.backup);
+        sys_.pf.console.set_attr(colour::help_text);
+        const BoxRow rows[] = {{"", wide},
+                               {first, wide, 2},
+                               {second, wide, 2},
+                               {tx::duplicate_ask, wide, 2},
+                               {"", wide}};
+        write_box(sys_.pf.console, rows);
+        return sys_.pf.keyboard.read_key() == key::enter;
+    }
 
     // The cursor stands after the result's last line: the new words show there until the
     // redraw.
     void stepped(std::uint32_t word) override { sys_.pf.console.put(word_echo(word)); }
 
 private:
+    template <class... Texts>
+    static std::string filled(const char* pattern, const Texts&... texts) {
+        std::array<char, 128> line{};
+        (void)std::snprintf(line.data(), line.size(), pattern, texts.c_str()...);
+        return line.data();
+    }
+
     static std::string_view refusal_text(Refusal why) {
         switch (why) {
             case Refusal::not_in_position: return tx::not_in_position;
