@@ -7,6 +7,7 @@
 #include <ctime>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <unordered_set>
 #include <vector>
 
@@ -33,6 +34,13 @@ struct BatchResult {
 struct BatchTake {
     std::uint32_t capcode1 = 0;
     const ListRow* row = nullptr;  // the list row, when a list is in use
+    std::uint64_t step = 0;        // the pager's place in a stepped sequence
+};
+
+// Which capcodes a stepped sequence steps, from the first pager's capcodes on.
+struct Stepping {
+    bool capcode1 = false;
+    bool capcode2 = false;
 };
 
 class Batch {
@@ -44,7 +52,18 @@ public:
     // The list sets capcode 2 too: its stepping is off.
     bool list_sets_capcode2() const;
     // Every pager is meant to get its own capcode 1: stepping is on or a list is in use.
-    bool one_capcode_each(const State& st) const { return st.flagc == 0 || has_list(); }
+    bool one_capcode_each(const State& st) const {
+        return st.flagc == 0 || has_list() || stepping_.capcode1;
+    }
+
+    // The batch steps the capcodes itself, from those of `first` on, for pagers programmed side
+    // by side: the k-th pager started gets the capcodes that k steps give, and the capcodes of
+    // a pager that failed go to the next one started. (The screen steps its working image after
+    // each programming instead.)
+    void step(Stepping stepping, const State& first);
+    // The capcodes the next pager would get, set in st: what an image file keeps for the next
+    // run.
+    void next_capcodes(State& st) const;
 
     // The capcodes the next programming writes, set in the working image: from the first list
     // row that the log does not show programmed and that no other programming holds, or the
@@ -65,6 +84,8 @@ public:
 
 private:
     std::optional<BatchTake> first_free(const State& st) const;  // under the lock
+    std::uint64_t next_step() const;
+    void set_step(State& st, std::uint64_t k) const;
 
     mutable std::mutex mutex_;
     std::vector<ListRow> list_;
@@ -72,6 +93,10 @@ private:
     Records* records_;
     std::unordered_set<std::uint32_t> done_here_;  // complete in this run, log or none
     std::unordered_set<const ListRow*> in_hand_;
+    Stepping stepping_;
+    State first_{0};
+    std::uint64_t steps_taken_ = 0;           // the sequence's next place never taken
+    std::set<std::uint64_t> steps_returned_;  // places of pagers that failed, to take again
     BatchTally tally_;
     std::optional<BatchResult> last_;
 };

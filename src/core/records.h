@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <string_view>
 
 #include "core/programmed_index.h"
 #include "core/state.h"
@@ -22,6 +23,10 @@ enum class Outcome {
     duplicate_confirmed,  // capcode 1 went out before, and the operator sent it again
     list_done,            // every capcode of the list went out: nothing left to program
 };
+
+// As the log and the shell name them.
+std::string_view operation_text(Operation op);
+std::string_view outcome_text(Outcome outcome);
 
 // Why a programming was refused before its write pass.
 enum class RecordFault { backup, log };

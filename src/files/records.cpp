@@ -29,30 +29,6 @@ constexpr std::string_view header =
     "capcode 3,capcode 3 enable,capcode 4,capcode 4 enable,capcode 5,capcode 5 enable,"
     "capcode 6,capcode 6 enable,frequency,baud rate,agent code,backup\r\n";
 
-std::string_view operation_text(Operation op) {
-    switch (op) {
-        case Operation::read: return "read";
-        case Operation::verify: return "verify";
-        case Operation::program: return "program";
-    }
-    return "";
-}
-
-std::string_view outcome_text(Outcome outcome) {
-    switch (outcome) {
-        case Outcome::complete: return "complete";
-        case Outcome::verify_differs: return "verify differs";
-        case Outcome::not_in_position: return "not in proper position";
-        case Outcome::wrong_agent: return "agent's password error";
-        case Outcome::port_fault: return "port fault";
-        case Outcome::stopped: return "stopped by a signal";
-        case Outcome::duplicate_cancelled: return "duplicate cancelled";
-        case Outcome::duplicate_confirmed: return "duplicate confirmed";
-        case Outcome::list_done: return "capcode list done";
-    }
-    return "";
-}
-
 void add_field(std::string& line, std::string_view value) {
     if (!line.empty()) line += ',';
     line += csv_field(value);

@@ -53,7 +53,7 @@ Outcome agent_code_check(System& sys, TransferView& view, TransferRecord& rec) {
 }  // namespace
 
 Outcome read_pager(System& sys, TransferView& view) {
-    TransferRecord rec(sys, Operation::read);
+    TransferRecord rec(sys, Operation::read, view);
     const Outcome checked = agent_code_check(sys, view, rec);
     if (checked != Outcome::complete) return checked;
     std::copy_n(sys.st.old_16.begin(), pager_bytes, sys.st.old_12.begin());
@@ -63,7 +63,7 @@ Outcome read_pager(System& sys, TransferView& view) {
 }
 
 Outcome verify_pager(System& sys, TransferView& view) {
-    TransferRecord rec(sys, Operation::verify);
+    TransferRecord rec(sys, Operation::verify, view);
     const PassEnd end = read_into_buffer(sys, view, Pass::verify);
     const Outcome outcome = compared(sys, end);
     record(view, rec, outcome);
@@ -97,7 +97,7 @@ std::optional<Outcome> take_from_batch(System& sys, TransferView& view, Transfer
 }  // namespace
 
 Outcome program_pager(System& sys, TransferView& view) {
-    TransferRecord rec(sys, Operation::program);
+    TransferRecord rec(sys, Operation::program, view);
     if (sys.batch != nullptr) {
         if (const auto stopped = take_from_batch(sys, view, rec)) return *stopped;
     }

@@ -26,6 +26,14 @@ enum class Refusal {
     duplicate,        // the operator kept a capcode 1 programmed before from going out again
 };
 
+// A transfer's end as its record line gives it, whether or not the line could be written.
+struct TransferEnd {
+    Operation op = Operation::read;
+    Outcome outcome = Outcome::complete;
+    std::uint32_t capcode1 = 0;  // of the working image, as the line gives it
+    std::string backup;          // kept before a programming's write pass
+};
+
 class TransferView {
 public:
     virtual ~TransferView() = default;
@@ -41,6 +49,8 @@ public:
     virtual bool program_again(std::uint32_t capcode1, const Programmed& earlier) = 0;
     // After a complete programming in a batch: a capcode stepped on to its new word.
     virtual void stepped(std::uint32_t word) = 0;
+    // The transfer has its outcome; also when a stop signal cuts it short.
+    virtual void ended(const TransferEnd& end) = 0;
 };
 
 // The pager into the read buffer and, when it passed the agent code check, the working image.

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "core/system.h"
+#include "link/transfer.h"
 
 namespace qt {
 
@@ -14,7 +15,8 @@ namespace qt {
 // unwinds the transfer before it has one.
 class TransferRecord {
 public:
-    TransferRecord(System& sys, Operation op) : sys_(sys), op_(op) {}
+    TransferRecord(System& sys, Operation op, TransferView& view)
+        : sys_(sys), op_(op), view_(view) {}
     TransferRecord(const TransferRecord&) = delete;
     TransferRecord& operator=(const TransferRecord&) = delete;
     ~TransferRecord() {
@@ -35,7 +37,9 @@ public:
         done_ = true;
         if (taken_ && sys_.batch != nullptr)
             sys_.batch->done(*taken_, outcome, written_, std::time(nullptr));
-        return line(outcome);
+        const bool written = line(outcome);
+        view_.ended({op_, outcome, capcode_get(sys_.st.old_12, 1), backup_});
+        return written;
     }
     // A line on the way that does not end the transfer.
     bool note(Outcome outcome) { return line(outcome); }
@@ -54,6 +58,8 @@ private:
 
     System& sys_;
     Operation op_;
+    TransferView& view_;
+    std::string backup_;
     int unwinding_ = std::uncaught_exceptions();
     bool done_ = false;
     bool written_ = false;

@@ -122,6 +122,7 @@ public:
     // The cursor stands after the result's last line: the new words show there until the
     // redraw.
     void stepped(std::uint32_t word) override { sys_.pf.console.put(word_echo(word)); }
+    void ended(const TransferEnd&) override {}
 
 private:
     template <class... Texts>

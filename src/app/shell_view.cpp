@@ -1,0 +1,77 @@
+#include "app/shell_view.h"
+
+#include <array>
+
+namespace qt {
+
+namespace {
+
+// The link's waits in units: a block read sequence, a block write sequence.
+constexpr std::uint64_t read_block_units = 438;
+constexpr std::uint64_t write_block_units = 402;
+
+constexpr std::array<std::string_view, 4> pass_names = {"check", "write", "read back", "verify"};
+constexpr std::array<std::string_view, 3> operation_names = {"read", "verify", "program"};
+
+std::string_view operation_name(Operation op) {
+    return operation_names[static_cast<std::size_t>(op)];
+}
+
+}  // namespace
+
+std::uint64_t ShellView::units_left(Pass pass, int block) const {
+    const auto blocks = static_cast<std::uint64_t>(pager_blocks - block);
+    switch (pass) {
+        case Pass::check:
+            return blocks * read_block_units +
+                   (op_ == Operation::program ? pager_blocks * (read_block_units + write_block_units)
+                                              : 0);
+        case Pass::write: return blocks * write_block_units + pager_blocks * read_block_units;
+        case Pass::read_back:
+        case Pass::verify: return blocks * read_block_units;
+    }
+    return 0;
+}
+
+Progress ShellView::pass(Pass pass) {
+    return [this, pass](int block) {
+        const std::uint64_t seconds = (units_left(pass, block) * unit_us_ + 999'999) / 1'000'000;
+        report_.progress(cradle_, std::string(operation_name(op_)) + "  " +
+                                      std::string(pass_names[static_cast<std::size_t>(pass)]) +
+                                      "  block " + std::to_string(block + 1) + "/" +
+                                      std::to_string(pager_blocks) + "  " +
+                                      std::to_string(seconds) + " s left");
+    };
+}
+
+void ShellView::refused(Refusal why, const std::optional<std::string>& fault) {
+    if (fault) report_.trouble(cradle_, *fault);
+    if (why == Refusal::backup) report_.trouble(cradle_, "the backup of the pager cannot be kept");
+    if (why == Refusal::log) report_.trouble(cradle_, "the transfer log cannot take a line");
+}
+
+void ShellView::result(Operation, Outcome, const std::optional<std::string>& fault) {
+    if (fault) report_.trouble(cradle_, *fault);
+}
+
+void ShellView::record_lost() {
+    report_.trouble(cradle_, "the transfer log cannot take this transfer's line");
+}
+
+// A programming is a pager's line on stdout; reads and verifies answer in their own way.
+void ShellView::ended(const TransferEnd& end) {
+    end_ = end;
+    if (end.op != Operation::program) return;
+    report_.pager(cradle_, {std::to_string(end.capcode1), std::string(outcome_text(end.outcome)),
+                            end.backup});
+}
+
+bool ShellView::program_again(std::uint32_t capcode1, const Programmed& earlier) {
+    std::string line = "capcode 1 " + std::to_string(capcode1) + " was programmed ";
+    line += earlier.time.empty() ? "in this run" : earlier.time;
+    if (!earlier.backup.empty()) line += " (backup " + earlier.backup + ")";
+    report_.trouble(cradle_, line + ": refused; --allow-duplicates programs it again");
+    return false;
+}
+
+}  // namespace qt

@@ -1,0 +1,56 @@
+#include "link/watch.h"
+
+#include "link/passes.h"
+
+namespace qt {
+
+namespace {
+
+Lines looking_lines(System& sys, Clock& clock) {
+    return {sys.pf.port, sys.st.Lpt_addr[0], cradle_wiring, clock, sys.link_delay_us};
+}
+
+}  // namespace
+
+bool CradleWatch::answers() {
+    Lines lines = looking_lines(sys_, clock_);
+    return look_for_pager(lines).answered;
+}
+
+bool CradleWatch::agent_code_gone() {
+    Lines lines = looking_lines(sys_, clock_);
+    Link link(lines);
+    link.startw();
+    const Block bytes = block_read(link, pager_agent_code - pager_agent_code % block_stride);
+    const bool port_failed = lines.end_pass().has_value();
+    const std::size_t at = pager_agent_code % block_stride;
+    return !port_failed && bytes[at] == 0xFF && bytes[at + 1] == 0xFF;
+}
+
+void CradleWatch::rest(std::uint64_t since_us) {
+    const std::uint64_t spent_ms = (clock_.now_us() - since_us) / 1000;
+    clock_.wait_ms(spent_ms < look_every_ms ? static_cast<unsigned>(look_every_ms - spent_ms) : 0);
+}
+
+void CradleWatch::wait_for_pager() {
+    for (;;) {
+        const std::uint64_t start = clock_.now_us();
+        if (answers()) return;
+        rest(start);
+    }
+}
+
+void CradleWatch::wait_until_taken_out() {
+    int misses = 0;
+    for (;;) {
+        const std::uint64_t start = clock_.now_us();
+        misses = answers() ? 0 : misses + 1;
+        if (misses >= misses_for_gone) {
+            if (agent_code_gone()) return;
+            misses = 0;
+        }
+        rest(start);
+    }
+}
+
+}  // namespace qt
