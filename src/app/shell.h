@@ -27,6 +27,9 @@ using Subcommand = int (*)(const Args& args, Shell& shell);
 int show_command(const Args& args, Shell& shell);
 int diff_command(const Args& args, Shell& shell);
 int probe_command(const Args& args, Shell& shell);
+int read_command(const Args& args, Shell& shell);
+int verify_command(const Args& args, Shell& shell);
+int program_command(const Args& args, Shell& shell);
 // One read pass on an open cradle and what it found, with probe's status.
 int probe_cradle(Port& port, Shell& shell);
 

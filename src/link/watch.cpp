@@ -32,25 +32,27 @@ void CradleWatch::rest(std::uint64_t since_us) {
     clock_.wait_ms(spent_ms < look_every_ms ? static_cast<unsigned>(look_every_ms - spent_ms) : 0);
 }
 
-void CradleWatch::wait_for_pager() {
-    for (;;) {
+bool CradleWatch::wait_for_pager(const std::function<bool()>& over) {
+    while (!over()) {
         const std::uint64_t start = clock_.now_us();
-        if (answers()) return;
+        if (answers()) return true;
         rest(start);
     }
+    return false;
 }
 
-void CradleWatch::wait_until_taken_out() {
+bool CradleWatch::wait_until_taken_out(const std::function<bool()>& over) {
     int misses = 0;
-    for (;;) {
+    while (!over()) {
         const std::uint64_t start = clock_.now_us();
         misses = answers() ? 0 : misses + 1;
         if (misses >= misses_for_gone) {
-            if (agent_code_gone()) return;
+            if (agent_code_gone()) return true;
             misses = 0;
         }
         rest(start);
     }
+    return false;
 }
 
 }  // namespace qt

@@ -3,6 +3,8 @@
 // The looks run on a clock of their own, whose cheap waits keep the wait idle.
 #pragma once
 
+#include <functional>
+
 #include "core/system.h"
 #include "platform/clock.h"
 
@@ -18,11 +20,12 @@ public:
 
     CradleWatch(System& sys, Clock& looking_clock) : sys_(sys), clock_(looking_clock) {}
 
-    // Returns once a pager answers; a stop request ends the wait as any wait.
-    void wait_for_pager();
-    // Returns once the pager is gone: several looks find nothing, and a read of its agent code
+    // True once a pager answers, false once over() says to give up; a stop request ends the
+    // wait as any wait.
+    bool wait_for_pager(const std::function<bool()>& over);
+    // True once the pager is gone: several looks find nothing, and a read of its agent code
     // finds nothing either, so a pager that stays is never taken for a new one.
-    void wait_until_taken_out();
+    bool wait_until_taken_out(const std::function<bool()>& over);
 
 private:
     bool answers();
