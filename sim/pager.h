@@ -69,11 +69,11 @@ public:
     std::function<void()> on_pass_start;
     void end_pass() override;
 
-    // Another pager in the cradle from now on, as fresh as a new one, holding memory.
+    // Another pager in the cradle from now on, as fresh as a new one, holding memory; or none.
     void put_in(const Memory& memory);
+    void remove() { present_ = false; }  // the cradle is empty until put_in
 
     // Faults to inject.
-    void remove() { present_ = false; }                    // the cradle is empty until put_in
     void remove_after_blocks(int k) { blocks_left_ = k; }  // gone at the (k+1)th address command
     void flip_bit(int data_byte, int bit);                 // of the nth data byte it stores
 

@@ -21,7 +21,7 @@ std::string faults_of(const sim::Pager& pager) {
 
 std::string hex(int b) {
     char text[3];
-    std::snprintf(text, sizeof text, "%02x", b);
+    (void)std::snprintf(text, sizeof text, "%02x", b);
     return text;
 }
 
@@ -218,6 +218,7 @@ struct FilePager : ::testing::Test {
     TempFolder folder;
     TestClock clock;
     std::unique_ptr<sim::Pager> pager;
+    const std::vector<std::uint8_t> nobody = std::vector<std::uint8_t>(48, 0xFF);  // no pager
 
     void open() {
         auto opened = sim::open_pager_file("pager.bin", clock, 0);
@@ -237,8 +238,6 @@ struct FilePager : ::testing::Test {
         write_pass(l, m, progress);
     }
 };
-
-const std::vector<std::uint8_t> nobody(48, 0xFF);  // what an empty cradle reads
 
 // However the file is swapped, the next pass meets the pager it now holds, and a write lands
 // on that one, its gap bytes kept.
@@ -329,8 +328,9 @@ TEST_F(FilePager, MemoryOfAPagerThatWentNeverLandsOnAFile) {
         {"swapped", [] { put_in(counting_memory()); }},
         {"taken out", [] { fs::remove("pager.bin"); }},
     };
-    for (const auto& [how, go] : goes) {
+    for (const auto& [how, going] : goes) {
         SCOPED_TRACE(how);
+        void (*const go)() = going;  // clang 14 captures no structured binding
         put_in(filled(0x11));
         open();
         write(filled(0x77), [&](int block) {
