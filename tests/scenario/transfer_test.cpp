@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/capcode_step.h"
 #include "get/lines.h"
 #include "link/transfers.h"
@@ -241,6 +243,49 @@ TEST_F(Transfer, ProgrammingWritesTheImageIntoTheSimFile) {
     EXPECT_EQ(bytes[58], agent);
     EXPECT_EQ(run.console.bells(), 1u);
     EXPECT_EQ(run.speaker.played().back(), (std::pair{350u, 100u}));  // the completion tone
+    expect_no_line_fault();
+}
+
+// The sim file is the pager in the cradle: a file put in its place between two programmings
+// is another pager, checked by its own agent code; a removed file is an empty cradle; and the
+// memory of a pager that went never lands on a file.
+TEST_F(Transfer, SimFileSwappedBetweenProgrammingsIsAnotherPager) {
+    const auto bytes_of = [](const sim::Memory& m) {
+        return std::vector<std::uint8_t>(m.begin(), m.end());
+    };
+    const auto put_in = [&](const sim::Memory& m) {
+        write_bytes("next.bin", bytes_of(m));
+        std::filesystem::rename("next.bin", "pager.bin");
+    };
+    const auto program = [&](std::string_view says) {
+        s.keys.add(key::enter);
+        outepr(s.sys);
+        EXPECT_EQ(s.text(25, 18, static_cast<int>(says.size())), says);
+    };
+    put_in(pager_with_code(0));
+    auto opened = sim::open_pager_file("pager.bin", s.clock, 1000);
+    slot.pager = std::move(std::get<std::unique_ptr<sim::Pager>>(opened));
+    logged_in();
+    program("Program data is complete  !");
+    EXPECT_EQ(read_bytes("pager.bin")[58], agent);
+
+    const sim::Memory other_agent = pager_with_code(0x77);
+    put_in(other_agent);
+    program("AGENT'S PASS WORDS ERROR   !");
+    EXPECT_EQ(read_bytes("pager.bin"), bytes_of(other_agent));
+
+    std::filesystem::remove("pager.bin");
+    program("Pager is not in proper position  !");
+    EXPECT_FALSE(std::filesystem::exists("pager.bin"));
+
+    sim::Memory blank = pager_with_code(0);
+    for (std::size_t n = 6; n < 64; n += 8) blank[n] = blank[n + 1] = 0xA6;
+    put_in(blank);
+    program("Program data is complete  !");
+    const auto bytes = read_bytes("pager.bin");
+    ASSERT_EQ(bytes.size(), 64u);
+    for (std::size_t n = 0; n < 64; ++n)
+        EXPECT_EQ(bytes[n], n % 8 < 6 ? s.st.old_12[n] : 0xA6) << "address " << n;
     expect_no_line_fault();
 }
 
