@@ -23,11 +23,12 @@ void read_name(System& sys) {
     sys.st.fname = sys.pf.keyboard.read_word(name_len);
 }
 
-bool save_image(const State& st) {
+bool save_image(const System& sys) {
+    const State& st = sys.st;
     ImageFileBytes bytes{};
     std::copy(st.old_12.begin(), st.old_12.end(), bytes.begin());
     std::copy(st.tail.begin(), st.tail.end(), bytes.begin() + st.old_12.size());
-    return safe_write(st.fname, bytes);
+    return safe_write(st.fname, bytes, sys.run_files);
 }
 
 enum class Load { done, not_found, damaged };
@@ -74,7 +75,7 @@ void wrfile(System& sys) {
     con.set_attr(colour::help_text);
     write_box(con, file_text::save_prompt);
     read_name(sys);
-    if (save_image(sys.st)) {
+    if (save_image(sys)) {
         tone_ms(sys, 350, 250);
         save_result(sys, colour::help_text, file_text::write_complete);
     } else {

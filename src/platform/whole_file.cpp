@@ -1,5 +1,6 @@
 #include "platform/whole_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,6 +91,62 @@ std::string follow_links(std::string path) {
     return path;
 }
 
+// A file or folder, whatever its names.
+struct FileId {
+    dev_t dev;
+    ino_t ino;
+    bool operator==(const FileId&) const = default;
+};
+
+FileId id_of(const struct stat& st) { return {st.st_dev, st.st_ino}; }
+
+// Where a path leads once its symbolic links are followed: the folder and the name there, and
+// the file when there is one yet.
+struct Place {
+    FileId folder;
+    std::string name;
+    std::optional<FileId> file;
+    nlink_t links = 0;
+};
+
+std::optional<Place> place_of(const std::string& path) {
+    const std::string target = follow_links(path);
+    const std::string folder = folder_of(target);
+    struct stat st {};
+    if (::stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return std::nullopt;
+    Place place{id_of(st), target.substr(folder.size()), std::nullopt};
+    if (::stat(target.c_str(), &st) == 0) {
+        place.file = id_of(st);
+        place.links = st.st_nlink;
+    } else if (errno != ENOENT) {
+        return std::nullopt;
+    }
+    return place;
+}
+
+// One file: the same one, or for a file not made yet the same name in the same folder.
+bool same_file(const Place& a, const Place& b) {
+    if (a.file || b.file) return a.file == b.file;
+    return a.folder == b.folder && a.name == b.name;
+}
+
+// A file of the folder, under another name elsewhere.
+bool folder_holds(const std::string& folder, FileId file) {
+    DIR* dir = ::opendir(folder.c_str());
+    if (dir == nullptr) return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        struct stat st {};
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(st.st_mode) && id_of(st) == file) {
+            found = true;
+            break;
+        }
+    }
+    ::closedir(dir);
+    return found;
+}
+
 // The mode a new file gets, as open() would give it.
 mode_t new_file_mode() {
     const mode_t mask = ::umask(0);
@@ -165,6 +222,21 @@ std::string read_fault_text(int fault) {
 bool sync_folder(const std::string& folder) {
     Fd fd(::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     return fd.get() >= 0 && ::fsync(fd.get()) == 0;
+}
+
+bool names_one_of(const std::string& path, std::span<const std::string> files,
+                  std::span<const std::string> folders) {
+    const auto place = place_of(path);
+    if (!place) return false;
+    for (const std::string& file : files)
+        if (const auto other = place_of(file); other && same_file(*place, *other)) return true;
+    for (const std::string& folder : folders) {
+        struct stat st {};
+        if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) continue;
+        if (place->folder == id_of(st)) return true;
+        if (place->file && place->links > 1 && folder_holds(folder, *place->file)) return true;
+    }
+    return false;
 }
 
 bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes) {

@@ -126,6 +126,54 @@ TEST(ImageFiles, SaveOntoTheAgentPasswordFileFails) {
     }
 }
 
+// Nor are the records and the run's own files, under any name: the transfer log (also before
+// it is made), every file of the backup folder and any new one there, the simulated pager's
+// file and the port log.
+TEST(ImageFiles, SaveOntoTheRecordsOrTheRunsFilesFails) {
+    const std::vector<std::uint8_t> log = {'h', '\r', '\n'};
+    const std::vector<std::uint8_t> backup(128, 0x42);
+    const std::vector<std::uint8_t> pager(64, 0x24);
+    const std::vector<std::uint8_t> port_log = {'1', ' ', 'w', '\n'};
+    const auto files = [&] {
+        return std::vector{read_bytes("qtprog-log.csv"), read_bytes("backups/1"),
+                           read_bytes("pager.bin"), read_bytes("port.log")};
+    };
+    for (const char* name :
+         {"qtprog-log.csv", "./qtprog-log.csv", "LOG-HARD", "LOG-SOFT", "backups/1",
+          "sub/../backups/1", "backups/2", "BACKUP-HARD", "BACKUP-SOFT", "NEW-BACKUP", "pager.bin",
+          "sub/../pager.bin", "PAGER-HARD", "port.log", "PORT-LOG-SOFT"}) {
+        SCOPED_TRACE(name);
+        Scenario s;
+        s.sys.run_files = {"pager.bin", "port.log"};
+        write_bytes("qtprog-log.csv", log);
+        fs::create_directories("backups");
+        fs::create_directories("sub");
+        write_bytes("backups/1", backup);
+        write_bytes("pager.bin", pager);
+        write_bytes("port.log", port_log);
+        fs::create_hard_link("qtprog-log.csv", "LOG-HARD");
+        fs::create_symlink("qtprog-log.csv", "LOG-SOFT");
+        fs::create_hard_link("backups/1", "BACKUP-HARD");
+        fs::create_symlink("backups/1", "BACKUP-SOFT");
+        fs::create_symlink("backups/3", "NEW-BACKUP");
+        fs::create_hard_link("pager.bin", "PAGER-HARD");
+        fs::create_symlink("port.log", "PORT-LOG-SOFT");
+        s.login().keys.add(key::f4).type(std::string(name) + "\r");
+        EXPECT_EQ(s.run(), -1);
+        EXPECT_EQ(help_row(s, 18, 58),
+                  std::string(19, ' ') + "Write file failure  !" + std::string(18, ' '));
+        EXPECT_EQ(s.speaker.error_tones(), 1u);
+        EXPECT_EQ(files(), (std::vector{log, backup, pager, port_log}));
+        EXPECT_FALSE(fs::exists("backups/2"));
+        EXPECT_FALSE(fs::exists("backups/3"));
+    }
+    Scenario s;  // a log not made yet, by its name
+    s.login().keys.add(key::f4).type("./qtprog-log.csv\r");
+    EXPECT_EQ(s.run(), -1);
+    EXPECT_EQ(s.speaker.error_tones(), 1u);
+    EXPECT_FALSE(fs::exists("qtprog-log.csv"));
+}
+
 TEST(ImageFiles, SecondWordIsTheNextName) {
     Scenario s;
     s.login().keys.add(key::f4).type("ONE TWO\r").add(key::enter).add(key::f4).add(key::enter);
