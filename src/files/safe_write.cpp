@@ -10,8 +10,8 @@ namespace qt {
 
 bool safe_write(const std::string& name, std::span<const std::uint8_t> bytes,
                 std::span<const std::string> run_files) {
-    // The agent would be locked out at the next start; the records would lose what they
-    // keep; the run would write over what it just wrote.
+    // The agent would be locked out at the next start; over the records or the run's own
+    // files a save would lose what they keep.
     std::vector<std::string> kept = {agent_file_name, log_name};
     kept.insert(kept.end(), run_files.begin(), run_files.end());
     const std::string folders[] = {backup_folder};
