@@ -44,7 +44,8 @@ int run(const qt::Options& options, const std::vector<std::string>& command_line
         Keyboard keyboard(terminal.keys(), console);
         Platform pf{console, keyboard, clock, terminal.speaker(), port};
         FileRecords records;
-        System sys{st, pf, options.link_delay_us, options.records ? &records : nullptr};
+        System sys{st, pf, options.link_delay_us, options.records ? &records : nullptr,
+                   cradle_files(options.cradle, options.port_log)};
         status = run_program(sys);
     }
     if (auto line = unreached(port)) fail(*line);

@@ -1,6 +1,9 @@
 // What every operation of the system works on: the shared state and the machine.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/records.h"
 #include "core/state.h"
 #include "platform/platform.h"
@@ -12,6 +15,9 @@ struct System {
     Platform& pf;
     unsigned link_delay_us = 1000;  // the link's unit wait
     Records* records = nullptr;     // none: transfers leave no backups and no record
+    // The files this run writes besides the records, which no save may replace: the simulated
+    // pager's file, the port log.
+    std::vector<std::string> run_files{};
 };
 
 }  // namespace qt

@@ -23,6 +23,8 @@ inline constexpr std::string_view program_complete = "Program data is complete  
 inline constexpr std::string_view backup_failure = "Backup file failure , pager not programmed  !";
 inline constexpr std::string_view log_failure = "Log file failure , pager not programmed  !";
 inline constexpr std::string_view record_failure = "Log file failure , transfer not recorded  !";
+// A pager holding 48 bytes of 0xFF reads as an empty cradle: such an image is never written.
+inline constexpr std::string_view all_ff_image = "Image data all 0xFF , pager not programmed  !";
 
 // Progress marks: reading fills the box leftwards, writing grows rightwards.
 inline constexpr char mark_check = '\x11';

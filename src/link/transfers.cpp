@@ -163,6 +163,13 @@ void getepr1(System& sys) {
 void outepr(System& sys) {
     TransferRecord rec(sys, Operation::program);
     Console& con = sys.pf.console;
+    // Written, the pager could never be told from an empty cradle again, nor its backup put back.
+    if (nothing_answered(working_image(sys))) {
+        record(sys, rec, Outcome::all_ff_image);
+        con.set_attr(colour::help_text);
+        refusal(sys, tx::all_ff_image);
+        return;
+    }
     progress_screen(sys, tx::check, 5);
     const PassEnd checked = read_pager(sys, tx::mark_check);
     if (agent_code_check(sys, checked, rec) != Outcome::complete) return;
