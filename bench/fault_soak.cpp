@@ -135,7 +135,8 @@ struct Bench {
         return row;
     }
 
-    // Programs a blank pager; true when the screen said complete and that was false.
+    // Programs a blank pager; true when the screen said complete and that was false, or when
+    // an all-0xFF image reached the port at all: the pager it leaves reads as an empty cradle.
     bool false_complete(Kind kind) {
         image_of(kind);
         slot.pager = std::make_unique<sim::Pager>(clock, 1000);
@@ -143,6 +144,7 @@ struct Bench {
         const Image programmed = st.old_12;
         keys.add(key::enter);
         outepr(sys);
+        if (kind == Kind::all_ff_image && line.accesses != 0) return true;
         if (headline() != "Program data is complete  !") return false;
         st.old_12 = programmed;  // the image before the capcode step
         return unsound || line.failed() || !holds_image();

@@ -38,6 +38,25 @@ Pager::~Pager() { end_pass(); }
 void Pager::end_pass() {
     if (unsaved_ && on_save) on_save(memory_);
     unsaved_ = false;
+    in_pass_ = false;
+}
+
+void Pager::begin_pass() {
+    in_pass_ = true;
+    if (on_pass_start) on_pass_start();
+}
+
+// The lines stay as the PC holds them; what the pager itself kept between transactions goes.
+void Pager::put_in(const Memory& memory) {
+    memory_ = memory;
+    present_ = true;
+    ptr_ = 0;
+    data_cmd_ = false;
+    write_mode_ = false;
+    answering_ = false;
+    pager_low_ = false;
+    stored_in_txn_ = false;
+    unsaved_ = false;
 }
 
 void Pager::flip_bit(int data_byte, int bit) {
@@ -48,6 +67,7 @@ void Pager::flip_bit(int data_byte, int bit) {
 // D0 = 1 holds the clock low, D1 = 1 pulls the data low. When both lines change in one write,
 // the data moves while the clock is low: before a rising clock, after a falling one.
 void Pager::out(std::uint16_t port, std::uint8_t value) {
+    if (!in_pass_) begin_pass();
     if (port != base) return;
     const bool clock_high = (value & 0x01) == 0;
     const bool pc_low = (value & 0x02) != 0;
@@ -63,6 +83,7 @@ void Pager::out(std::uint16_t port, std::uint8_t value) {
 }
 
 std::uint8_t Pager::in(std::uint16_t port) {
+    if (!in_pass_) begin_pass();
     if (port != base + 1) return 0x00;
     return data_high() ? 0x00 : 0x08;
 }
@@ -198,6 +219,9 @@ void Pager::condition(bool start) {
 
 void Pager::close_transaction(bool by_stop) {
     if (by_stop) token("P");
+    // Dropped a batch at a time, so that keeping the latest costs no move per transaction.
+    if (trace_.size() == 2 * trace_kept)
+        trace_.erase(trace_.begin(), trace_.begin() + static_cast<std::ptrdiff_t>(trace_kept));
     trace_.push_back(line_);
     line_.clear();
     open_ = false;

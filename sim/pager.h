@@ -4,9 +4,15 @@
 // 0x4F and the commands 0x00 (mode), 0x07 (address) and 0x0A (data). It pulls the data line low
 // (status bit 3 = 1) for the 0 bits it sends. It records what it decoded and every rule of the
 // line it saw broken.
+//
+// A pass is what the link does between two end_pass() calls: it starts with the first port
+// access (an out() or an in(), at any address) after end_pass() or after the pager was made.
+// That is where the pager in the cradle may change (on_pass_start), so a caller that polls the
+// cradle with short passes ends each one with end_pass() to see the next pager.
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -49,16 +55,25 @@ public:
     const Memory& memory() const { return memory_; }
     // One entry per transaction: the bytes the PC sent in hex, the bytes the pager answered in
     // brackets, and "P" when a stop ended it (a start followed at once by a stop is just "P").
+    // Only the latest are kept: at least the last trace_kept (a programming's three passes
+    // take 187), so a long run does not grow without end.
+    static constexpr std::size_t trace_kept = 256;
     const std::vector<std::string>& trace() const { return trace_; }
     const std::vector<Fault>& faults() const { return faults_; }
 
     // The memory to keep: at the end of a pass that stored data, and when the pager goes with
     // stored data not yet kept (a pass cut short).
     std::function<void(const Memory&)> on_save;
+    // At the start of each pass, before its first access takes effect: the moment to put
+    // another pager in or to take this one out.
+    std::function<void()> on_pass_start;
     void end_pass() override;
 
+    // Another pager in the cradle from now on, as fresh as a new one, holding memory; or none.
+    void put_in(const Memory& memory);
+    void remove() { present_ = false; }  // the cradle is empty until put_in
+
     // Faults to inject.
-    void remove() { present_ = false; }                    // the cradle is empty from now on
     void remove_after_blocks(int k) { blocks_left_ = k; }  // gone at the (k+1)th address command
     void flip_bit(int data_byte, int bit);                 // of the nth data byte it stores
 
@@ -77,6 +92,7 @@ private:
     void check_phase(std::uint64_t since, const char* phase);
     bool data_high() const { return !pc_low_ && !pager_low_; }
     void token(const std::string& text);
+    void begin_pass();
 
     Clock& clock_;
     unsigned unit_us_;
@@ -86,6 +102,7 @@ private:
     int flip_byte_ = -1;
     int flip_bit_ = 0;
     int stored_ = 0;
+    bool in_pass_ = false;
 
     // Lines.
     bool clock_high_ = true;

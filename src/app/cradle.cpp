@@ -100,6 +100,13 @@ std::variant<std::unique_ptr<Port>, std::string> open_cradle(const std::string& 
                                      PortLog::File{file, log_path}, log_heading);
 }
 
+std::vector<std::string> cradle_files(const std::string& device, const std::string& log_path) {
+    std::vector<std::string> files;
+    if (device.starts_with(sim_prefix)) files.push_back(device.substr(sim_prefix.size()));
+    if (!log_path.empty()) files.push_back(log_path);
+    return files;
+}
+
 std::string port_log_heading(const std::vector<std::string>& command_line, std::time_t started) {
     std::tm local{};
     localtime_r(&started, &local);

@@ -22,6 +22,10 @@ std::variant<std::unique_ptr<Port>, std::string> open_cradle(const std::string& 
                                                              const std::string& log_heading,
                                                              Clock& clock);
 
+// The files a cradle of this name and a port log at log_path write: the simulated pager's
+// file, the log.
+std::vector<std::string> cradle_files(const std::string& device, const std::string& log_path);
+
 // The port log's first line of a run: "# started <local time>: <command line>", the words quoted
 // as a shell would need them, so that the line stays one line.
 std::string port_log_heading(const std::vector<std::string>& command_line, std::time_t started);

@@ -13,7 +13,10 @@ std::variant<std::unique_ptr<CradleRig>, std::string> CradleRig::open(const std:
     rig->port_ = std::move(std::get<std::unique_ptr<Port>>(port));
     rig->pf_.emplace(
         Platform{rig->console_, rig->keyboard_, rig->clock_, rig->speaker_, *rig->port_});
-    rig->sys_.emplace(System{rig->st_, *rig->pf_, delay_us});
+    rig->sys_.emplace(System{.st = rig->st_,
+                             .pf = *rig->pf_,
+                             .link_delay_us = delay_us,
+                             .run_files = cradle_files(device, "")});
     return rig;
 }
 

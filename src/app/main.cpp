@@ -44,7 +44,15 @@ int run(const qt::Options& options, const std::vector<std::string>& command_line
         Keyboard keyboard(terminal.keys(), console);
         Platform pf{console, keyboard, clock, terminal.speaker(), port};
         FileRecords records;
-        System sys{st, pf, options.link_delay_us, options.records ? &records : nullptr};
+        Records* kept = options.records ? &records : nullptr;
+        Batch batch({}, false, kept);
+        System sys{.st = st,
+                   .pf = pf,
+                   .link_delay_us = options.link_delay_us,
+                   .records = kept,
+                   .batch = &batch,
+                   .batch_line = true,
+                   .run_files = cradle_files(options.cradle, options.port_log)};
         status = run_program(sys);
     }
     if (auto line = unreached(port)) fail(*line);

@@ -51,8 +51,9 @@ bool batch_stuck(Outcome outcome) {
 // goes on from the next capcode, the pagers still wanted, and the run's end.
 class Run {
 public:
-    Run(const TransferArgs& args, Batch& batch, const State& first)
-        : args_(args), batch_(batch), next_(first) {}
+    Run(const TransferArgs& args, Batch& batch, const State& first,
+        std::vector<std::string> run_files)
+        : args_(args), batch_(batch), next_(first), run_files_(std::move(run_files)) {}
 
     // A pager may start: the count is not reached with those in hand.
     bool start_pager() {
@@ -95,13 +96,14 @@ private:
     // The image file goes on from the capcodes the next pager would get.
     void save_next() {
         batch_.next_capcodes(next_);
-        saved_ = safe_write(args_.file, file_bytes(next_)) && saved_;
+        saved_ = safe_write(args_.file, file_bytes(next_), run_files_) && saved_;
     }
 
     std::mutex mutex_;
     const TransferArgs& args_;
     Batch& batch_;
     State next_;
+    std::vector<std::string> run_files_;  // of every cradle
     unsigned complete_ = 0;
     unsigned in_hand_ = 0;
     bool over_ = false;
@@ -159,16 +161,17 @@ int program_command(const Args& args, Shell& shell) {
 
     FileRecords records;
     Batch batch(std::move(list), a.allow_duplicates, a.records ? &records : nullptr);
-    std::vector<std::string> names;
+    std::vector<std::string> names, run_files;
     for (auto& rig : s.rigs) {
         log_in(*rig, s, file);
         System& sys = rig->system();
         sys.records = a.records ? &records : nullptr;
         sys.batch = &batch;
         names.push_back(rig->name());
+        run_files.insert(run_files.end(), sys.run_files.begin(), sys.run_files.end());
     }
     batch.step({a.step1, a.step2}, s.rigs.front()->system().st);
-    Run run(a, batch, s.rigs.front()->system().st);
+    Run run(a, batch, s.rigs.front()->system().st, run_files);
     ShellReport report(shell.out, shell.err, names, a.csv, progress_shown());
 
     if (!a.watch) {

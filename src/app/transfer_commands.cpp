@@ -36,7 +36,7 @@ int read_command(const Args& args, Shell& shell) {
         print_settings(shell, sys.st.old_12, s.args.band);
         return all_complete;
     }
-    if (!safe_write(s.args.output, file_bytes(sys.st))) {
+    if (!safe_write(s.args.output, file_bytes(sys.st), sys.run_files)) {
         report.trouble(0, s.args.output + ": the image file could not be written");
         return trouble;
     }

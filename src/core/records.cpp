@@ -18,6 +18,7 @@ std::string_view outcome_text(Outcome outcome) {
         case Outcome::not_in_position: return "not in proper position";
         case Outcome::wrong_agent: return "agent's password error";
         case Outcome::port_fault: return "port fault";
+        case Outcome::all_ff_image: return "image all 0xFF";
         case Outcome::stopped: return "stopped by a signal";
         case Outcome::duplicate_cancelled: return "duplicate cancelled";
         case Outcome::duplicate_confirmed: return "duplicate confirmed";

@@ -26,7 +26,7 @@ struct State {
     std::int16_t Y1 = 0;     // cursor grid column
     std::array<std::uint16_t, 2> Lpt_addr{};
     std::uint8_t cou1 = 0;  // the last display or type choice
-    std::string fname;      // the last image file name typed
+    std::string fname;      // the last image file name taken at a prompt
 };
 
 // Bytes of the agent password file image.

@@ -1,6 +1,9 @@
 // What every operation of the system works on: the shared state and the machine.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "core/batch.h"
 #include "core/records.h"
 #include "core/state.h"
@@ -15,6 +18,9 @@ struct System {
     Records* records = nullptr;     // none: transfers leave no backups and no record
     Batch* batch = nullptr;         // none: no capcode list, no guard, no tally
     bool batch_line = false;        // the batch on the screen's bottom row
+    // The files this run writes besides the records, which no save may replace: the simulated
+    // pager's file, the port log.
+    std::vector<std::string> run_files{};
 };
 
 }  // namespace qt

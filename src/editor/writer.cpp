@@ -67,13 +67,13 @@ void change_password1(System& sys) {
 }
 
 // The password file image in text mode: every line feed goes out as CR LF.
-bool write_wholesale_file(const State& st) {
+bool write_wholesale_file(const System& sys) {
     std::vector<std::uint8_t> bytes;
-    for (std::uint8_t b : st.old_13) {
+    for (std::uint8_t b : sys.st.old_13) {
         if (b == 0x0A) bytes.push_back(0x0D);
         bytes.push_back(b);
     }
-    return safe_write(text::file_name, bytes);
+    return safe_write(text::file_name, bytes, sys.run_files);
 }
 
 }  // namespace
@@ -97,7 +97,7 @@ void writer_edit(System& sys, int) {
         switch (code) {
             case key_one: change_password1(sys); break;
             case key::space:
-                if (write_wholesale_file(sys.st)) {
+                if (write_wholesale_file(sys)) {
                     tone_ms(sys, 350, 350);
                 } else {
                     write_at(con, help_box::error_col, help_box::last_row, text::write_error);

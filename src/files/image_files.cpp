@@ -1,6 +1,8 @@
 #include "files/image_files.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "files/file_texts.h"
 #include "files/image_read.h"
@@ -17,17 +19,22 @@ namespace {
 
 constexpr std::size_t name_len = 16;
 
-// The name typed after the prompt on the top row.
-void read_name(System& sys) {
+// The name typed after the prompt on the top row: the first word of the line. False, with
+// fname kept, for a word longer than a name may be: cut, it would name another file.
+bool read_name(System& sys) {
     sys.pf.console.go_to(42, help_box::top_row);
-    sys.st.fname = sys.pf.keyboard.read_word(name_len);
+    std::string word = sys.pf.keyboard.read_word();
+    if (word.size() > name_len) return false;
+    sys.st.fname = std::move(word);
+    return true;
 }
 
-bool save_image(const State& st) {
+bool save_image(const System& sys) {
+    const State& st = sys.st;
     ImageFileBytes bytes{};
     std::copy(st.old_12.begin(), st.old_12.end(), bytes.begin());
     std::copy(st.tail.begin(), st.tail.end(), bytes.begin() + st.old_12.size());
-    return safe_write(st.fname, bytes);
+    return safe_write(st.fname, bytes, sys.run_files);
 }
 
 enum class Load { done, not_found, damaged };
@@ -73,8 +80,7 @@ void wrfile(System& sys) {
     Console& con = sys.pf.console;
     con.set_attr(colour::help_text);
     write_box(con, file_text::save_prompt);
-    read_name(sys);
-    if (save_image(sys.st)) {
+    if (read_name(sys) && save_image(sys)) {
         tone_ms(sys, 350, 250);
         save_result(sys, colour::help_text, file_text::write_complete);
     } else {
@@ -88,8 +94,7 @@ void refile(System& sys) {
     con.set_attr(colour::help_text);
     write_box(con, file_text::load_prompt);
     write_at(con, help_box::col, help_box::last_row, file_text::load_prompt_last);
-    read_name(sys);
-    switch (load_image(sys.st)) {
+    switch (read_name(sys) ? load_image(sys.st) : Load::not_found) {
         case Load::done: break;
         case Load::not_found: load_refused(sys, file_text::not_found); break;
         case Load::damaged: load_refused(sys, file_text::damaged); break;

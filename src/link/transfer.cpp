@@ -73,19 +73,25 @@ Outcome verify_pager(System& sys, TransferView& view) {
 
 namespace {
 
-// The batch's capcodes for this programming, set in the working image, and the guard's
-// question where capcode 1 went out before. None when the programming may not go on.
+// The batch's capcodes for this programming, set in the working image: none when the list
+// is done.
 std::optional<Outcome> take_from_batch(System& sys, TransferView& view, TransferRecord& rec) {
     const auto taken = sys.batch->take(sys.st);
-    if (!taken) {
-        record(view, rec, Outcome::list_done);
-        view.refused(Refusal::list_done, std::nullopt);
-        return Outcome::list_done;
+    if (taken) {
+        rec.took(*taken);
+        return std::nullopt;
     }
-    rec.took(*taken);
-    const auto earlier = sys.batch->earlier(sys.st, taken->capcode1);
+    record(view, rec, Outcome::list_done);
+    view.refused(Refusal::list_done, std::nullopt);
+    return Outcome::list_done;
+}
+
+// The guard's question where capcode 1 went out before: none when the programming goes on.
+std::optional<Outcome> guard(System& sys, TransferView& view, TransferRecord& rec) {
+    const std::uint32_t capcode1 = capcode_get(sys.st.old_12, 1);
+    const auto earlier = sys.batch->earlier(sys.st, capcode1);
     if (!earlier) return std::nullopt;
-    if (view.program_again(taken->capcode1, *earlier)) {
+    if (view.program_again(capcode1, *earlier)) {
         if (!rec.note(Outcome::duplicate_confirmed)) view.record_lost();
         return std::nullopt;
     }
@@ -100,6 +106,15 @@ Outcome program_pager(System& sys, TransferView& view) {
     TransferRecord rec(sys, Operation::program, view);
     if (sys.batch != nullptr) {
         if (const auto stopped = take_from_batch(sys, view, rec)) return *stopped;
+    }
+    // Written, the pager could never be told from an empty cradle again, nor its backup put back.
+    if (nothing_answered(working_image(sys))) {
+        record(view, rec, Outcome::all_ff_image);
+        view.refused(Refusal::all_ff_image, std::nullopt);
+        return Outcome::all_ff_image;
+    }
+    if (sys.batch != nullptr) {
+        if (const auto stopped = guard(sys, view, rec)) return *stopped;
     }
     const Outcome checked = agent_code_check(sys, view, rec);
     if (checked != Outcome::complete) return checked;

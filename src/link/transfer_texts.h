@@ -34,6 +34,8 @@ inline constexpr const char* duplicate_backup = "its old settings are in %s .";
 inline constexpr std::string_view duplicate_no_backup = "no backup was kept of it .";
 inline constexpr std::string_view duplicate_ask =
     "ENTER programs it again , any other key cancels  !";
+// A pager holding 48 bytes of 0xFF reads as an empty cradle: such an image is never written.
+inline constexpr std::string_view all_ff_image = "Image data all 0xFF , pager not programmed  !";
 
 // Progress marks: reading fills the box leftwards, writing grows rightwards.
 inline constexpr char mark_check = '\x11';

@@ -83,7 +83,11 @@ public:
         return progress;
     }
 
+    // A refusal after a pass stands in the attribute the progress box's frame left; one
+    // before any pass in the help box's own.
     void refused(Refusal why, const std::optional<std::string>& fault) override {
+        if (why == Refusal::all_ff_image || why == Refusal::list_done || why == Refusal::duplicate)
+            sys_.pf.console.set_attr(colour::help_text);
         refusal(refusal_text(why), fault);
     }
 
@@ -134,6 +138,7 @@ private:
 
     static std::string_view refusal_text(Refusal why) {
         switch (why) {
+            case Refusal::all_ff_image: return tx::all_ff_image;
             case Refusal::not_in_position: return tx::not_in_position;
             case Refusal::wrong_agent: return tx::wrong_agent;
             case Refusal::backup: return tx::backup_failure;

@@ -6,7 +6,6 @@ namespace qt {
 
 namespace {
 constexpr std::size_t line_capacity = 127;  // as a PC's buffered line input
-bool blank(char c) { return c == ' ' || c == '\t' || c == '\n'; }
 }  // namespace
 
 // A pending scan code belongs to character reads only, as the BIOS key test does not see it.
@@ -27,23 +26,17 @@ std::uint8_t Keyboard::read_char() {
     return ch;
 }
 
-std::string Keyboard::read_word(std::size_t max_len) {
+std::string Keyboard::read_word() {
     for (;;) {
-        while (!line_.empty() && blank(line_.front())) line_.pop_front();
-        if (!line_.empty()) break;
-        read_line();
+        const std::string line = read_line();
+        const auto start = line.find_first_not_of(' ');
+        if (start != std::string::npos) return line.substr(start, line.find(' ', start) - start);
     }
-    std::string word;
-    while (word.size() < max_len && !line_.empty() && !blank(line_.front())) {
-        word += line_.front();
-        line_.pop_front();
-    }
-    return word;
 }
 
 // A line with the echo and editing of the system's buffered input: printable characters
 // echo at the cursor, BACKSPACE takes the last one back, ENTER ends the line.
-void Keyboard::read_line() {
+std::string Keyboard::read_line() {
     std::string text;
     for (;;) {
         std::uint16_t code = read_key();
@@ -63,8 +56,7 @@ void Keyboard::read_line() {
         }
     }
     console_.go_to(1, console_.row() + 1);
-    line_.assign(text.begin(), text.end());
-    line_.push_back('\n');
+    return text;
 }
 
 }  // namespace qt

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <deque>
 #include <string>
 
 namespace qt {
@@ -43,17 +42,16 @@ public:
     // One character code; a key without a character gives 0 and leaves its scan code
     // pending for the next character read.
     std::uint8_t read_char();
-    // The next blank-separated word of an echoed input line, at most max_len characters;
-    // the rest of the line stays pending for the next call. Empty lines are skipped.
-    std::string read_word(std::size_t max_len);
+    // The first blank-separated word of an echoed input line, whole; the rest of the line is
+    // dropped, so nothing typed waits for a later prompt. Empty lines are skipped.
+    std::string read_word();
 
 private:
-    void read_line();
+    std::string read_line();
 
     KeySource& source_;
     Console& console_;
     int pending_scan_ = -1;
-    std::deque<char> line_;  // unread rest of the last input line, its end included
 };
 
 }  // namespace qt

@@ -27,12 +27,19 @@ std::string read_fault_text(int fault);
 // in it did survives a power cut. False when it cannot.
 bool sync_folder(const std::string& folder);
 
+// Whether path, its symbolic links followed, names one of files (the same file under any name;
+// for one not made yet, the same name in the same folder) or a file of one of folders (one in
+// it, or one of its files under another name elsewhere).
+bool names_one_of(const std::string& path, std::span<const std::string> files,
+                  std::span<const std::string> folders);
+
 // Puts bytes in the file that path names. A symbolic link is followed and its target replaced;
 // the new contents go to an unpredictable temporary file beside the target, which keeps the
 // target's mode, is synced and renamed over it, and the folder is synced. A file with several
-// hard links is rewritten in place, so that every name keeps seeing it (a failure there may
-// leave it cut short). False when the target is not a regular file, may not be written, or a
-// step fails; a replaced file then stays as it was.
+// hard links is rewritten in place, so that every name keeps seeing it: written over, synced,
+// then cut, with the old bytes put back when a step fails (it must be readable for that).
+// False when the target is not a regular file, may not be written, or a step fails; the file
+// then stays as it was.
 bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Puts bytes in a new file, whole or not at all, under the first of the names next_name gives

@@ -21,8 +21,9 @@ struct OutcomeWord {
     Outcome outcome;
     std::string_view word;
 };
-inline constexpr std::array<OutcomeWord, 9> outcome_words = {{
+inline constexpr std::array<OutcomeWord, 10> outcome_words = {{
     {Outcome::complete, "complete"},
+    {Outcome::all_ff_image, "image all FF"},
     {Outcome::verify_differs, "differs"},
     {Outcome::not_in_position, "no pager"},
     {Outcome::wrong_agent, "wrong agent"},

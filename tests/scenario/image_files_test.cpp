@@ -24,6 +24,15 @@ std::vector<std::uint8_t> pattern(std::size_t size) {
     return bytes;
 }
 
+// The names in the scenario's folder, sorted.
+std::vector<std::string> folder_files(const Scenario& s) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(s.folder.path()))
+        names.push_back(e.path().filename());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 // A help box row from column 9.
 std::string help_row(const Scenario& s, int row, int width = 62) { return s.text(9, row, width); }
 
@@ -126,23 +135,107 @@ TEST(ImageFiles, SaveOntoTheAgentPasswordFileFails) {
     }
 }
 
-TEST(ImageFiles, SecondWordIsTheNextName) {
-    Scenario s;
-    s.login().keys.add(key::f4).type("ONE TWO\r").add(key::enter).add(key::f4).add(key::enter);
+// Nor are the records and the run's own files, under any name: the transfer log (also before
+// it is made), every file of the backup folder and any new one there, the simulated pager's
+// file and the port log.
+TEST(ImageFiles, SaveOntoTheRecordsOrTheRunsFilesFails) {
+    const std::vector<std::uint8_t> log = {'h', '\r', '\n'};
+    const std::vector<std::uint8_t> backup(128, 0x42);
+    const std::vector<std::uint8_t> pager(64, 0x24);
+    const std::vector<std::uint8_t> port_log = {'1', ' ', 'w', '\n'};
+    const auto files = [&] {
+        return std::vector{read_bytes("qtprog-log.csv"), read_bytes("backups/1"),
+                           read_bytes("pager.bin"), read_bytes("port.log")};
+    };
+    for (const char* name :
+         {"qtprog-log.csv", "./qtprog-log.csv", "LOG-HARD", "LOG-SOFT", "backups/1",
+          "sub/../backups/1", "backups/2", "BACKUP-HARD", "BACKUP-SOFT", "NEW-BACKUP", "pager.bin",
+          "sub/../pager.bin", "PAGER-HARD", "port.log", "PORT-LOG-SOFT"}) {
+        SCOPED_TRACE(name);
+        Scenario s;
+        s.sys.run_files = {"pager.bin", "port.log"};
+        write_bytes("qtprog-log.csv", log);
+        fs::create_directories("backups");
+        fs::create_directories("sub");
+        write_bytes("backups/1", backup);
+        write_bytes("pager.bin", pager);
+        write_bytes("port.log", port_log);
+        fs::create_hard_link("qtprog-log.csv", "LOG-HARD");
+        fs::create_symlink("qtprog-log.csv", "LOG-SOFT");
+        fs::create_hard_link("backups/1", "BACKUP-HARD");
+        fs::create_symlink("backups/1", "BACKUP-SOFT");
+        fs::create_symlink("backups/3", "NEW-BACKUP");
+        fs::create_hard_link("pager.bin", "PAGER-HARD");
+        fs::create_symlink("port.log", "PORT-LOG-SOFT");
+        s.login().keys.add(key::f4).type(std::string(name) + "\r");
+        EXPECT_EQ(s.run(), -1);
+        EXPECT_EQ(help_row(s, 18, 58),
+                  std::string(19, ' ') + "Write file failure  !" + std::string(18, ' '));
+        EXPECT_EQ(s.speaker.error_tones(), 1u);
+        EXPECT_EQ(files(), (std::vector{log, backup, pager, port_log}));
+        EXPECT_FALSE(fs::exists("backups/2"));
+        EXPECT_FALSE(fs::exists("backups/3"));
+    }
+    Scenario s;  // a log not made yet, by its name
+    s.login().keys.add(key::f4).type("./qtprog-log.csv\r");
     EXPECT_EQ(s.run(), -1);
-    EXPECT_EQ(s.keys.left(), 0u);
-    EXPECT_EQ(read_bytes("ONE").size(), 128u);
-    EXPECT_EQ(read_bytes("TWO").size(), 128u);
-    EXPECT_EQ(s.st.fname, "TWO");
+    EXPECT_EQ(s.speaker.error_tones(), 1u);
+    EXPECT_FALSE(fs::exists("qtprog-log.csv"));
 }
 
-TEST(ImageFiles, LongNameIsCutAndItsRestIsTheNextName) {
+// The first word is the name and the rest of the line goes: the next prompt waits for its
+// own name, its line empty, and no file is written that was not named at it.
+TEST(ImageFiles, OnlyTheFirstWordIsTheName) {
+    for (const std::uint16_t next : {key::f4, key::f5}) {
+        SCOPED_TRACE(next);
+        Scenario s;
+        s.login().keys.add(key::f4).type("ONE TWO\r").add(key::enter).add(next);
+        EXPECT_EQ(s.run(), -1);  // at the next prompt
+        EXPECT_EQ(read_bytes("ONE").size(), 128u);
+        EXPECT_FALSE(fs::exists("TWO"));
+        EXPECT_EQ(s.st.fname, "ONE");
+        EXPECT_EQ(help_row(s, 18).substr(33), std::string(29, ' '));
+        EXPECT_EQ(s.console.col(), 42);
+        EXPECT_EQ(s.console.row(), 18);
+    }
+}
+
+// A name is at most 16 characters; a longer first word is refused whole, never cut into a
+// name of another file, and leaves nothing for the next prompt. Sixteen still do.
+TEST(ImageFiles, NameLongerThanSixteenIsRefused) {
+    const std::string sixteen = "ABCDEFGHIJKLMNOP";
+    const std::string twenty = sixteen + "QRST";
+    {
+        Scenario s;
+        s.login().keys.add(key::f4).type(twenty + " NEXT\r").add(key::enter).add(key::f4);
+        EXPECT_EQ(s.run(), -1);  // at the next prompt
+        EXPECT_EQ(s.speaker.error_tones(), 1u);
+        EXPECT_EQ(folder_files(s), std::vector<std::string>{"QT315P2.DAT"});
+        EXPECT_EQ(help_row(s, 18).substr(33), std::string(29, ' '));
+    }
+    {
+        Scenario s;
+        s.login().keys.add(key::f4).type(twenty + "\r");
+        EXPECT_EQ(s.run(), -1);
+        EXPECT_EQ(help_row(s, 18, 58),
+                  std::string(19, ' ') + "Write file failure  !" + std::string(18, ' '));
+        EXPECT_EQ(s.attr(9, 18), 0x04);
+    }
+    for (const std::string& file : {sixteen, twenty}) {
+        Scenario s;
+        write_bytes(file, pattern(128));
+        s.st.old_16.fill(0x5A);
+        s.login().keys.add(key::f5).type(twenty + "\r");
+        EXPECT_EQ(s.run(), -1);
+        EXPECT_EQ(s.text(24, 19, 27), "File name cannot be found !") << file;
+        EXPECT_EQ(s.st.old_16[0], 0x5A) << file;
+        EXPECT_EQ(s.speaker.error_tones(), 0u);
+    }
     Scenario s;
-    s.login().keys.add(key::f4).type("ABCDEFGHIJKLMNOPQRST\r").add(key::enter).add(key::f5);
-    EXPECT_EQ(s.run(), -1);  // at the refusal: no file QRST
-    EXPECT_EQ(read_bytes("ABCDEFGHIJKLMNOP").size(), 128u);
-    EXPECT_EQ(s.st.fname, "QRST");
-    EXPECT_EQ(s.text(24, 19, 27), "File name cannot be found !");
+    s.login().keys.add(key::f4).type(sixteen + "\r");
+    EXPECT_EQ(s.run(), -1);
+    EXPECT_EQ(read_bytes(sixteen).size(), 128u);
+    EXPECT_EQ(s.st.fname, sixteen);
 }
 
 TEST(ImageFiles, EmptyLinesDoNotEndTheName) {

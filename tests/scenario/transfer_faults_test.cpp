@@ -76,14 +76,16 @@ TEST(NoPagerAnswered, EveryTransferFailsAndChangesNothing) {
         Cradle cradle;
         std::optional<std::uint8_t> image_fill;
         std::string_view headline;
+        Outcome outcome = Outcome::not_in_position;
     };
+    // An all-FF image is refused before the port: the pager it would make reads as no pager.
     const Case cases[] = {
         {"all-FF image, empty cradle", Operation::verify, Cradle::empty, 0xFF,
          "Verify  data is error    !"},
         {"all-FF image, pager gone in the write", Operation::program, Cradle::removed_in_write,
-         0xFF, "Program data is failure  !"},
+         0xFF, "Image data all 0xFF , pager not programmed  !", Outcome::all_ff_image},
         {"all-FF image, line stuck high", Operation::program, Cradle::stuck_high, 0xFF,
-         "Pager is not in proper position  !"},
+         "Image data all 0xFF , pager not programmed  !", Outcome::all_ff_image},
         {"line stuck low, read", Operation::read, Cradle::stuck_low, std::nullopt,
          "Pager is not in proper position  !"},
         {"line stuck low, all-zero image", Operation::verify, Cradle::stuck_low, 0x00,
@@ -101,7 +103,7 @@ TEST(NoPagerAnswered, EveryTransferFailsAndChangesNothing) {
         EXPECT_EQ(run.s.st.flag1, 0) << name;
         EXPECT_EQ(run.s.speaker.error_tones(), 1u) << name;
         EXPECT_EQ(run.outcomes.seen,
-                  (std::vector<std::pair<Operation, Outcome>>{{c.op, Outcome::not_in_position}}))
+                  (std::vector<std::pair<Operation, Outcome>>{{c.op, c.outcome}}))
             << name;
     }
 }

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "core/capcode_step.h"
 #include "get/lines.h"
 #include "link/transfers.h"
 #include "sim/cradle_file.h"
 #include "sim/pager.h"
 #include "support/cradle_slot.h"
+#include "support/line_faults.h"
+#include "support/record_log.h"
 #include "support/scenario.h"
 
 namespace qt::test {
@@ -244,6 +248,49 @@ TEST_F(Transfer, ProgrammingWritesTheImageIntoTheSimFile) {
     expect_no_line_fault();
 }
 
+// The sim file is the pager in the cradle: a file put in its place between two programmings
+// is another pager, checked by its own agent code; a removed file is an empty cradle; and the
+// memory of a pager that went never lands on a file.
+TEST_F(Transfer, SimFileSwappedBetweenProgrammingsIsAnotherPager) {
+    const auto bytes_of = [](const sim::Memory& m) {
+        return std::vector<std::uint8_t>(m.begin(), m.end());
+    };
+    const auto put_in = [&](const sim::Memory& m) {
+        write_bytes("next.bin", bytes_of(m));
+        std::filesystem::rename("next.bin", "pager.bin");
+    };
+    const auto program = [&](std::string_view says) {
+        s.keys.add(key::enter);
+        outepr(s.sys);
+        EXPECT_EQ(s.text(25, 18, static_cast<int>(says.size())), says);
+    };
+    put_in(pager_with_code(0));
+    auto opened = sim::open_pager_file("pager.bin", s.clock, 1000);
+    slot.pager = std::move(std::get<std::unique_ptr<sim::Pager>>(opened));
+    logged_in();
+    program("Program data is complete  !");
+    EXPECT_EQ(read_bytes("pager.bin")[58], agent);
+
+    const sim::Memory other_agent = pager_with_code(0x77);
+    put_in(other_agent);
+    program("AGENT'S PASS WORDS ERROR   !");
+    EXPECT_EQ(read_bytes("pager.bin"), bytes_of(other_agent));
+
+    std::filesystem::remove("pager.bin");
+    program("Pager is not in proper position  !");
+    EXPECT_FALSE(std::filesystem::exists("pager.bin"));
+
+    sim::Memory blank = pager_with_code(0);
+    for (std::size_t n = 6; n < 64; n += 8) blank[n] = blank[n + 1] = 0xA6;
+    put_in(blank);
+    program("Program data is complete  !");
+    const auto bytes = read_bytes("pager.bin");
+    ASSERT_EQ(bytes.size(), 64u);
+    for (std::size_t n = 0; n < 64; ++n)
+        EXPECT_EQ(bytes[n], n % 8 < 6 ? s.st.old_12[n] : 0xA6) << "address " << n;
+    expect_no_line_fault();
+}
+
 // Check, write and read-back as the link sees the screen: each phase's line, the marks one
 // block at a time (leftwards, rightwards, leftwards), and the bases taken before the check and
 // the write only.
@@ -347,6 +394,45 @@ TEST_F(Transfer, RefusedProgrammingWritesNothing) {
     EXPECT_EQ(s.text(25, 18, 28), "AGENT'S PASS WORDS ERROR   !");
     EXPECT_EQ(pager().memory(), before);
     for (const std::string& t : pager().trace()) EXPECT_EQ(t.find("4e 00 02"), std::string::npos);
+}
+
+// A pager written with 48 bytes of 0xFF would read as an empty cradle from then on: an image
+// loaded with them is refused before the port is touched, with the error tone, a key, the
+// completion tone after SPACE, a line of its own in the log, no backup and no capcode step.
+TEST(AllFFImage, IsRefusedBeforeThePort) {
+    for (const bool key_pressed : {false, true}) {
+        SCOPED_TRACE(key_pressed);
+        Slot slot;
+        LineFaults line(slot);
+        Scenario run(&line);
+        slot.pager = std::make_unique<sim::Pager>(run.clock, 1000, pager_with_code(agent));
+        const sim::Memory before = slot.pager->memory();
+        write_bytes("FF", std::vector<std::uint8_t>(128, 0xFF));
+        run.st.flagc = 0;
+        run.login().keys.add(key::f5).type("FF\r").add(key::enter).add(key::space);  // a key for
+                                                                                     // the notice
+        if (key_pressed) run.keys.add(key::enter);
+        EXPECT_EQ(run.run(), -1);
+        EXPECT_EQ(line.accesses, 0);
+        EXPECT_EQ(slot.pager->memory(), before);
+        EXPECT_EQ(run.speaker.error_tones(), 1u);
+        EXPECT_EQ(capcode_get(run.st.old_12, 1), 2097151u);  // not stepped on to 0
+        EXPECT_FALSE(std::filesystem::exists("backups"));
+        const auto rows = log_rows();
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][col::operation], "program");
+        EXPECT_EQ(rows[0][col::outcome], "image all 0xFF");
+        EXPECT_EQ(rows[0][col::backup], "");
+        if (key_pressed) {
+            EXPECT_EQ(run.speaker.played().back(), (std::pair{350u, 100u}));
+            continue;
+        }
+        EXPECT_EQ(run.text(9, 18, 64),
+                  padded_line("Image data all 0xFF , pager not programmed  !"));
+        EXPECT_EQ(run.text(9, 20, 64), padded_line("Press any  key  to continue ..."));
+        for (const int row : {19, 21, 22}) EXPECT_EQ(run.text(9, row, 64), std::string(64, ' '));
+        EXPECT_EQ(run.attr(25, 18), 0x0E);
+    }
 }
 
 }  // namespace

@@ -1,10 +1,19 @@
 #include "files/safe_write.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <functional>
+#include <iostream>
 
 #include "core/agent_file.h"
 #include "platform/whole_file.h"
@@ -134,6 +143,96 @@ TEST(SafeWrite, RewritesAHardLinkedFileInPlace) {
     EXPECT_EQ(read_bytes("OTHER"), bytes);
     EXPECT_TRUE(fs::equivalent("OUT", "OTHER"));
     EXPECT_EQ(folder_names(folder.path()), (std::vector<std::string>{"OTHER", "OUT"}));
+}
+
+std::vector<std::uint8_t> counting(std::size_t size, std::uint8_t from) {
+    std::vector<std::uint8_t> out(size);
+    for (std::size_t i = 0; i < size; ++i) out[i] = static_cast<std::uint8_t>(from + i);
+    return out;
+}
+
+// Runs check in a forked child and gives its exit status, -1 when it did not exit: what the
+// child changes (a size limit, a mount) stays there.
+int in_child(const std::function<int()>& check) {
+    std::cout.flush();
+    const pid_t pid = ::fork();
+    if (pid == 0) std::_Exit(check());
+    int status = 0;
+    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
+    return WEXITSTATUS(status);
+}
+
+// In a child: 0 when both names of the hard-linked file hold the bytes expected and the
+// write's result was the one expected; what differs goes to stderr.
+int both_names_hold(bool result, bool expected_result, const std::vector<std::uint8_t>& expected) {
+    int problems = 0;
+    if (result != expected_result) {
+        std::cerr << "replace_file gave " << result << "\n";
+        ++problems;
+    }
+    for (const char* name : {"OUT", "OTHER"}) {
+        const auto now = read_bytes(name);
+        if (now != expected) {
+            std::cerr << name << " holds " << now.size() << " bytes, not the " << expected.size()
+                      << " expected\n";
+            ++problems;
+        }
+    }
+    return problems == 0 ? 0 : 1;
+}
+
+// A rewrite in place that meets the file size limit leaves the file whole with its old bytes,
+// also where the limit lies below the old size; one that fits is cut to its new size.
+TEST(SafeWrite, HardLinkedFileStaysWholeAtTheFileSizeLimit) {
+    struct Case {
+        std::size_t old_size;
+        rlim_t limit;
+        bool fits;
+    };
+    const std::vector<std::uint8_t> image = counting(128, 0x80);
+    for (const Case& c :
+         {Case{10, 64, false}, Case{300, 64, false}, Case{10, 200, true}, Case{300, 200, true}}) {
+        SCOPED_TRACE(std::to_string(c.old_size) + " bytes, limit " + std::to_string(c.limit));
+        TempFolder folder;
+        const std::vector<std::uint8_t> old = counting(c.old_size, 1);
+        write_bytes("OUT", old);
+        fs::create_hard_link("OUT", "OTHER");
+        EXPECT_EQ(in_child([&] {
+                      (void)std::signal(SIGXFSZ, SIG_IGN);
+                      const rlimit r{c.limit, c.limit};
+                      if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return 2;
+                      return both_names_hold(replace_file("OUT", image), c.fits,
+                                             c.fits ? image : old);
+                  }),
+                  0);
+    }
+}
+
+constexpr int cannot_mount = 77;
+
+// A rewrite in place on a full disk (a small tmpfs, mounted in a mount namespace of the child's
+// own) leaves the file whole with its old bytes.
+TEST(SafeWrite, HardLinkedFileStaysWholeOnAFullDisk) {
+    TempFolder folder;
+    const int status = in_child([] {
+        if (::unshare(CLONE_NEWNS) != 0 ||
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+            ::mkdir("small", 0755) != 0 || ::mount("tmpfs", "small", "tmpfs", 0, "size=64k") != 0 ||
+            ::chdir("small") != 0)
+            return cannot_mount;
+        const std::vector<std::uint8_t> old = counting(5000, 1);  // two pages
+        write_bytes("OUT", old);
+        fs::create_hard_link("OUT", "OTHER");
+        const int fill = ::open("FILL", O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const std::vector<std::uint8_t> page(4096, 0xEE);
+        while (fill >= 0 && ::write(fill, page.data(), page.size()) > 0) {
+        }
+        ::close(fill);
+        // Three pages: more than the old file's two, which a cut first would have freed.
+        return both_names_hold(replace_file("OUT", counting(9000, 0x80)), false, old);
+    });
+    if (status == cannot_mount) GTEST_SKIP() << "cannot mount a small tmpfs in a mount namespace";
+    EXPECT_EQ(status, 0);
 }
 
 // Leftovers of earlier runs, under any name a guess would give, neither block a save nor

@@ -1,9 +1,14 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "link/link.h"
 #include "link/passes.h"
+#include "sim/cradle_file.h"
 #include "sim/pager.h"
 #include "support/doubles.h"
+#include "support/scenario.h"
 
 namespace qt::test {
 namespace {
@@ -16,7 +21,7 @@ std::string faults_of(const sim::Pager& pager) {
 
 std::string hex(int b) {
     char text[3];
-    std::snprintf(text, sizeof text, "%02x", b);
+    (void)std::snprintf(text, sizeof text, "%02x", b);
     return text;
 }
 
@@ -156,6 +161,211 @@ TEST_F(SimFixture, FlippedBitLandsInTheNamedDataByte) {
     block_write(link, 16, {1, 2, 3, 4, 5, 6});
     EXPECT_EQ(pager.memory()[18], 3 ^ 0x10);
     EXPECT_EQ(pager.memory()[19], 4);
+}
+
+// However long a run goes, the trace keeps the latest transactions only, the last pass whole.
+TEST_F(SimFixture, TraceKeepsTheLatestTransactionsOnly) {
+    sim::Pager fresh(clock, 0, counting_memory());
+    Lines once(fresh, fresh.bios_bases()[0], cradle_wiring, clock, 0);
+    read_pass(once, buffer);
+    const std::vector<std::string> pass = fresh.trace();
+
+    Lines fast = lines_at(0);
+    for (int n = 0; n < 100; ++n) read_pass(fast, buffer);  // 8100 transactions
+    const std::vector<std::string>& trace = pager.trace();
+    ASSERT_GE(trace.size(), pass.size());
+    EXPECT_LE(trace.size(), 512u);
+    EXPECT_EQ(std::vector<std::string>(trace.end() - static_cast<std::ptrdiff_t>(pass.size()),
+                                       trace.end()),
+              pass);
+}
+
+namespace fs = std::filesystem;
+
+std::vector<std::uint8_t> bytes_of(const sim::Memory& m) { return {m.begin(), m.end()}; }
+
+// A pager whose every byte is value.
+sim::Memory filled(std::uint8_t value) {
+    sim::Memory m{};
+    m.fill(value);
+    return m;
+}
+
+// The transferred bytes only: the gap bytes of each block are never read.
+std::vector<std::uint8_t> transferred(std::span<const std::uint8_t> bytes) {
+    std::vector<std::uint8_t> out;
+    for (std::size_t n = 0; n < 64; ++n)
+        if (n % 8 < 6) out.push_back(bytes[n]);
+    return out;
+}
+
+// A pager after a write pass of sent: the gap bytes of each block are as they were.
+sim::Memory written(const sim::Memory& before, const sim::Memory& sent) {
+    sim::Memory m = before;
+    for (std::size_t n = 0; n < 64; ++n)
+        if (n % 8 < 6) m[n] = sent[n];
+    return m;
+}
+
+// Another pager put in the cradle as the demo does it: a new file renamed over the old one.
+void put_in(const sim::Memory& m) {
+    write_bytes("next.bin", bytes_of(m));
+    fs::rename("next.bin", "pager.bin");
+}
+
+// The pager of --cradle sim:pager.bin, pass by pass on an instant link.
+struct FilePager : ::testing::Test {
+    TempFolder folder;
+    TestClock clock;
+    std::unique_ptr<sim::Pager> pager;
+    const std::vector<std::uint8_t> nobody = std::vector<std::uint8_t>(48, 0xFF);  // no pager
+
+    void open() {
+        auto opened = sim::open_pager_file("pager.bin", clock, 0);
+        ASSERT_TRUE(std::holds_alternative<std::unique_ptr<sim::Pager>>(opened));
+        pager = std::move(std::get<std::unique_ptr<sim::Pager>>(opened));
+    }
+    Lines lines() { return {*pager, sim::Pager::base, cradle_wiring, clock, 0}; }
+    // The 48 bytes a read pass gets, and whether the data line read high with the bus free.
+    std::pair<std::vector<std::uint8_t>, bool> read() {
+        std::array<std::uint8_t, 64> buffer{};
+        Lines l = lines();
+        const PassEnd end = read_pass(l, buffer);
+        return {transferred(buffer), end.line_free};
+    }
+    void write(const sim::Memory& m, const Progress& progress = {}) {
+        Lines l = lines();
+        write_pass(l, m, progress);
+    }
+};
+
+// However the file is swapped, the next pass meets the pager it now holds, and a write lands
+// on that one, its gap bytes kept.
+TEST_F(FilePager, SwappedFileIsAnotherPagerFromTheNextPass) {
+    const std::pair<const char*, void (*)(const sim::Memory&)> swaps[] = {
+        {"renamed over", put_in},
+        {"removed, then made anew",
+         [](const sim::Memory& m) {
+             fs::remove("pager.bin");
+             write_bytes("pager.bin", bytes_of(m));
+         }},
+        {"rewritten in place",
+         [](const sim::Memory& m) {
+             write_bytes("pager.bin", bytes_of(m));
+             // Time stamps tick coarsely; a swap by hand comes later than the last write.
+             fs::last_write_time("pager.bin",
+                                 fs::last_write_time("pager.bin") + std::chrono::seconds(5));
+         }},
+    };
+    for (const auto& [how, swap] : swaps) {
+        SCOPED_TRACE(how);
+        put_in(filled(0x11));
+        open();
+        EXPECT_EQ(read().first, transferred(filled(0x11)));
+        write(filled(0x22));
+        EXPECT_EQ(read().first, transferred(filled(0x22)));
+        const sim::Memory next = counting_memory();
+        swap(next);
+        EXPECT_EQ(read().first, transferred(next));
+        write(filled(0x33));
+        EXPECT_EQ(read_bytes("pager.bin"), bytes_of(written(next, filled(0x33))));
+        pager.reset();
+    }
+}
+
+// A missing file at the start is a blank pager; once running, it is a pager taken out: an
+// empty cradle, written to in vain, until a file is there again.
+TEST_F(FilePager, RemovedFileIsAnEmptyCradleUntilAFileIsBack) {
+    open();
+    EXPECT_EQ(read(), std::pair(std::vector<std::uint8_t>(48, 0), true));
+    write(filled(0x44));
+    fs::remove("pager.bin");
+    EXPECT_EQ(read(), std::pair(nobody, true));
+    write(filled(0x55));
+    EXPECT_FALSE(fs::exists("pager.bin"));
+    EXPECT_EQ(read(), std::pair(nobody, true));
+    put_in(counting_memory());
+    EXPECT_EQ(read().first, transferred(counting_memory()));
+}
+
+// What is no pager file turns up while running: a faulty pager that does not answer, and is
+// left as it is; the run goes on, and a good file answers again.
+TEST_F(FilePager, FileThatIsNoPagerFileIsAnEmptyCradleAndLeftAlone) {
+    const std::pair<const char*, void (*)()> faulty[] = {
+        {"10 bytes", [] { write_bytes("pager.bin", std::vector<std::uint8_t>(10, 0x12)); }},
+        {"65 bytes", [] { write_bytes("pager.bin", std::vector<std::uint8_t>(65, 0x12)); }},
+        {"a folder", [] { fs::create_directory("pager.bin"); }},
+        {"a FIFO", [] { ASSERT_EQ(::mkfifo("pager.bin", 0644), 0); }},
+        {"a link to a device", [] { fs::create_symlink("/dev/zero", "pager.bin"); }},
+        {"a link to nothing", [] { fs::create_symlink("nowhere", "pager.bin"); }},
+    };
+    for (const auto& [what, make] : faulty) {
+        SCOPED_TRACE(what);
+        put_in(filled(0x11));
+        open();
+        fs::remove("pager.bin");
+        make();
+        const auto type = fs::symlink_status("pager.bin").type();
+        EXPECT_EQ(read(), std::pair(nobody, true));
+        write(filled(0x66));
+        EXPECT_EQ(read(), std::pair(nobody, true));
+        EXPECT_EQ(fs::symlink_status("pager.bin").type(), type);
+        if (type == fs::file_type::regular) {
+            EXPECT_EQ(read_bytes("pager.bin").front(), 0x12);
+        }
+        fs::remove("pager.bin");
+        put_in(counting_memory());
+        EXPECT_EQ(read().first, transferred(counting_memory()));
+        pager.reset();
+    }
+}
+
+// A pager swapped or taken out while a pass stores data: its memory is not written over the
+// file that is there now, nor into a new one, at the pass's end or when the pager goes in the
+// middle of one; the next pass meets what is in the cradle.
+TEST_F(FilePager, MemoryOfAPagerThatWentNeverLandsOnAFile) {
+    const std::pair<const char*, void (*)()> goes[] = {
+        {"swapped", [] { put_in(counting_memory()); }},
+        {"taken out", [] { fs::remove("pager.bin"); }},
+    };
+    for (const auto& [how, going] : goes) {
+        SCOPED_TRACE(how);
+        void (*const go)() = going;  // clang 14 captures no structured binding
+        put_in(filled(0x11));
+        open();
+        write(filled(0x77), [&](int block) {
+            if (block == 4) go();
+        });
+        const bool swapped = fs::exists("pager.bin");
+        if (swapped) {
+            EXPECT_EQ(read_bytes("pager.bin"), bytes_of(counting_memory()));
+        }
+        EXPECT_EQ(read().first, swapped ? transferred(counting_memory()) : nobody);
+
+        put_in(filled(0x11));
+        EXPECT_EQ(read().first, transferred(filled(0x11)));
+        Lines l = lines();
+        Link link(l);
+        link.startw();
+        block_write(link, 0, {7, 7, 7, 7, 7, 7});
+        go();
+        pager.reset();
+        EXPECT_EQ(fs::exists("pager.bin"), swapped);
+        if (swapped) {
+            EXPECT_EQ(read_bytes("pager.bin"), bytes_of(counting_memory()));
+        }
+        fs::remove("pager.bin");
+    }
+}
+
+// Its own write-back is no new pager: a pager taken out stays out after it.
+TEST_F(FilePager, OwnWriteBackIsNoOtherPager) {
+    put_in(filled(0x11));
+    open();
+    write(filled(0x22));
+    pager->remove();
+    EXPECT_EQ(read(), std::pair(nobody, true));
+    EXPECT_EQ(read_bytes("pager.bin"), bytes_of(written(filled(0x11), filled(0x22))));
 }
 
 }  // namespace
