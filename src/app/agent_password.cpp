@@ -40,8 +40,7 @@ std::optional<std::string> check_agent_password(const std::array<std::uint8_t, 1
     std::string typed;
     if (password_fd) {
         auto line = read_secret_line(*password_fd);
-        if (!line)
-            return "no agent password on descriptor " + std::to_string(*password_fd);
+        if (!line) return "no agent password on descriptor " + std::to_string(*password_fd);
         typed = std::move(*line);
     } else {
         AskedSecret asked = ask_secret(prompt);

@@ -39,8 +39,8 @@ private:
     explicit CradleRig(std::string name) : name_(std::move(name)) {}
 
     std::string name_;
-    LinuxClock clock_;      // the link's
-    SleepingClock looking_; // the watch's looks for a pager
+    LinuxClock clock_;       // the link's
+    SleepingClock looking_;  // the watch's looks for a pager
     std::unique_ptr<Port> port_;
     Console console_;
     NoKeys keys_;

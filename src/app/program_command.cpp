@@ -31,8 +31,8 @@ std::optional<std::vector<ListRow>> capcode_list(Shell& shell, const std::string
         return std::nullopt;
     }
     const auto& bytes = std::get<std::vector<std::uint8_t>>(read);
-    const auto parsed =
-        parse_capcode_list(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+    const auto parsed = parse_capcode_list(
+        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
     if (const auto* error = std::get_if<ListError>(&parsed)) {
         shell.err << "qtprog " << name << ": " << file;
         if (error->line > 0) shell.err << ":" << error->line;

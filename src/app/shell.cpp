@@ -14,8 +14,12 @@ int usage_error(Shell& shell, std::string_view command, const std::string& line)
 
 std::optional<Subcommand> find_subcommand(std::string_view name) {
     static constexpr std::array<std::pair<std::string_view, Subcommand>, 6> table = {{
-        {"show", show_command},       {"diff", diff_command},     {"probe", probe_command},
-        {"read", read_command},       {"verify", verify_command}, {"program", program_command},
+        {"show", show_command},
+        {"diff", diff_command},
+        {"probe", probe_command},
+        {"read", read_command},
+        {"verify", verify_command},
+        {"program", program_command},
     }};
     for (const auto& [n, command] : table)
         if (n == name) return command;

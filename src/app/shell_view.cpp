@@ -24,8 +24,9 @@ std::uint64_t ShellView::units_left(Pass pass, int block) const {
     switch (pass) {
         case Pass::check:
             return blocks * read_block_units +
-                   (op_ == Operation::program ? pager_blocks * (read_block_units + write_block_units)
-                                              : 0);
+                   (op_ == Operation::program
+                        ? pager_blocks * (read_block_units + write_block_units)
+                        : 0);
         case Pass::write: return blocks * write_block_units + pager_blocks * read_block_units;
         case Pass::read_back:
         case Pass::verify: return blocks * read_block_units;

@@ -59,9 +59,12 @@ constexpr std::array<Row, 12> rows = {{
      }},
     {"--step", program, true,
      [](TransferArgs& a, const std::string& v) -> std::optional<std::string> {
-         if (v == "1") a.step1 = true;
-         else if (v == "2") a.step2 = true;
-         else return "--step takes 1 or 2 (the capcode to step), not '" + v + "'";
+         if (v == "1")
+             a.step1 = true;
+         else if (v == "2")
+             a.step2 = true;
+         else
+             return "--step takes 1 or 2 (the capcode to step), not '" + v + "'";
          return std::nullopt;
      }},
     {"--capcodes", program, true,
@@ -152,8 +155,8 @@ std::variant<TransferArgs, bool, std::string> parsed(const Args& args, unsigned 
     if (command == read) {
         if (!files.empty()) return "read takes no file; -o FILE names the one it writes";
     } else if (files.size() != 1) {
-        return std::string(files.empty() ? "no image file named" : "one image file, not " +
-                                                                       std::to_string(files.size()));
+        return std::string(files.empty() ? "no image file named"
+                                         : "one image file, not " + std::to_string(files.size()));
     } else {
         a.file = files.front();
     }

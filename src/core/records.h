@@ -13,13 +13,13 @@ namespace qt {
 enum class Operation { read, verify, program };
 
 enum class Outcome {
-    complete,         // the read, verify or programming went as it should
-    verify_differs,   // the pager's bytes differ from the working image
-    not_in_position,  // no pager answered
-    wrong_agent,      // the pager is locked to another agent
-    port_fault,       // the port failed
-    all_ff_image,     // refused: a pager holding the image would read as an empty cradle
-    stopped,          // a stop signal ended the program during the transfer
+    complete,             // the read, verify or programming went as it should
+    verify_differs,       // the pager's bytes differ from the working image
+    not_in_position,      // no pager answered
+    wrong_agent,          // the pager is locked to another agent
+    port_fault,           // the port failed
+    all_ff_image,         // refused: a pager holding the image would read as an empty cradle
+    stopped,              // a stop signal ended the program during the transfer
     duplicate_cancelled,  // capcode 1 went out before, and the operator stopped it going again
     duplicate_confirmed,  // capcode 1 went out before, and the operator sent it again
     list_done,            // every capcode of the list went out: nothing left to program

@@ -25,7 +25,8 @@ inline constexpr std::string_view log_failure = "Log file failure , pager not pr
 inline constexpr std::string_view record_failure = "Log file failure , transfer not recorded  !";
 // A batch: every capcode of the list is out, or the operator kept a capcode from going twice.
 inline constexpr std::string_view list_done = "Capcode list is done , pager not programmed  !";
-inline constexpr std::string_view duplicate_cancelled = "Capcode is not new , pager not programmed  !";
+inline constexpr std::string_view duplicate_cancelled =
+    "Capcode is not new , pager not programmed  !";
 
 // The guard's question before a capcode 1 that went out before.
 inline constexpr const char* duplicate_when = "Capcode %s was programmed %s ,";

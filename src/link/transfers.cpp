@@ -107,8 +107,8 @@ public:
     // The error tone calls the operator; ENTER alone goes on.
     bool program_again(std::uint32_t capcode1, const Programmed& earlier) override {
         err_sound(sys_);
-        const std::string when = earlier.time.empty() ? std::string(tx::duplicate_this_run)
-                                                      : earlier.time;
+        const std::string when =
+            earlier.time.empty() ? std::string(tx::duplicate_this_run) : earlier.time;
         const std::string first = filled(tx::duplicate_when, std::to_string(capcode1), when);
         const std::string second = earlier.backup.empty()
                                        ? std::string(tx::duplicate_no_backup)
@@ -178,9 +178,8 @@ private:
     void result_screen(bool right, std::string_view headline, bool wipe_row22, unsigned pause_ms,
                        const std::optional<std::string>& fault) {
         sys_.pf.console.set_attr(right ? colour::success : colour::failure);
-        const auto rows =
-            message_rows({headline, right ? help_box::width : help_box::width - 1, 16},
-                         help_box::width, fault);
+        const auto rows = message_rows(
+            {headline, right ? help_box::width : help_box::width - 1, 16}, help_box::width, fault);
         message_box(sys_, std::span(rows).first(wipe_row22 ? 5 : 4),
                     {.bell = right, .pause_ms = pause_ms});
     }

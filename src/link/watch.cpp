@@ -1,5 +1,7 @@
 #include "link/watch.h"
 
+#include <algorithm>
+
 #include "link/passes.h"
 
 namespace qt {
@@ -28,8 +30,11 @@ bool CradleWatch::agent_code_gone() {
 }
 
 void CradleWatch::rest(std::uint64_t since_us) {
-    const std::uint64_t spent_ms = (clock_.now_us() - since_us) / 1000;
-    clock_.wait_ms(spent_ms < look_every_ms ? static_cast<unsigned>(look_every_ms - spent_ms) : 0);
+    const std::uint64_t every_us =
+        std::max<std::uint64_t>(std::uint64_t{look_every_units} * sys_.link_delay_us,
+                                std::uint64_t{fastest_look_ms} * 1000);
+    const std::uint64_t spent_us = clock_.now_us() - since_us;
+    if (spent_us < every_us) clock_.wait_us(static_cast<unsigned>(every_us - spent_us));
 }
 
 bool CradleWatch::wait_for_pager(const std::function<bool()>& over) {

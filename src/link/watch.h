@@ -12,8 +12,10 @@ namespace qt {
 
 class CradleWatch {
 public:
-    // How often the cradle is looked at, look included.
-    static constexpr unsigned look_every_ms = 500;
+    // How often the cradle is looked at, look included: 500 ms at the default unit, where a
+    // look takes 178 ms of the link's waits; never more often than every 20 ms.
+    static constexpr unsigned look_every_units = 500;
+    static constexpr unsigned fastest_look_ms = 20;
     // Looks in a row that find nothing before a pager counts as taken out: more than the two
     // gap bytes a block may hold at the pager's address pointer.
     static constexpr int misses_for_gone = 3;
