@@ -13,9 +13,9 @@ namespace qt {
 class CradleWatch {
 public:
     // How often the cradle is looked at, look included: 500 ms at the default unit, where a
-    // look takes 178 ms of the link's waits; never more often than every 20 ms.
+    // look takes 178 ms of the link's waits; never more often than every 2 ms.
     static constexpr unsigned look_every_units = 500;
-    static constexpr unsigned fastest_look_ms = 20;
+    static constexpr unsigned fastest_look_ms = 2;
     // Looks in a row that find nothing before a pager counts as taken out: more than the two
     // gap bytes a block may hold at the pager's address pointer.
     static constexpr int misses_for_gone = 3;
