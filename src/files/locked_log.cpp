@@ -1,0 +1,78 @@
+#include "files/locked_log.h"
+
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <string>
+
+#include "core/agent_file.h"
+#include "platform/whole_file.h"
+
+namespace qt {
+
+namespace {
+
+constexpr std::string_view header =
+    "time,operation,outcome,capcode 1,capcode 1 enable,capcode 2,capcode 2 enable,"
+    "capcode 3,capcode 3 enable,capcode 4,capcode 4 enable,capcode 5,capcode 5 enable,"
+    "capcode 6,capcode 6 enable,frequency,baud rate,agent code,backup\r\n";
+
+bool lock(int fd) {
+    int done = -1;
+    do {
+        done = ::flock(fd, LOCK_EX);
+    } while (done != 0 && errno == EINTR);
+    return done == 0;
+}
+
+// What the log must get before a line so that the line starts on one of its own: nothing, the
+// LF of a CRLF cut after its CR, or a whole CRLF. None when the log cannot be read.
+std::optional<std::string_view> line_start(int fd, off_t size) {
+    if (size == 0) return "";
+    char last = 0;
+    ssize_t n = -1;
+    do {
+        n = ::pread(fd, &last, 1, size - 1);
+    } while (n < 0 && errno == EINTR);
+    if (n != 1) return std::nullopt;
+    if (last == '\n') return "";
+    return last == '\r' ? "\n" : "\r\n";
+}
+
+// Text written with one write and synced; a write cut short is taken back to size, which the
+// lock keeps the log's size until then.
+bool write_whole(int fd, off_t size, const std::string& text) {
+    ssize_t n = -1;
+    do {
+        n = ::write(fd, text.data(), text.size());
+    } while (n < 0 && errno == EINTR);
+    if (n == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0) return true;
+    if (n > 0 && ::ftruncate(fd, size) == 0) ::fsync(fd);
+    return false;
+}
+
+}  // namespace
+
+std::optional<LockedLog> LockedLog::open() {
+    auto opened = AppendFile::open(log_name, AppendFile::Access::read_write);
+    auto* file = std::get_if<AppendFile>(&opened);
+    if (file == nullptr || is_agent_file(log_name) || !lock(file->fd())) return std::nullopt;
+    LockedLog log(std::move(*file));
+    struct stat st {};
+    if (::fstat(log.file_.fd(), &st) != 0) return std::nullopt;
+    if (st.st_size == 0 &&
+        !(write_whole(log.file_.fd(), 0, std::string(header)) && sync_folder("")))
+        return std::nullopt;
+    return log;
+}
+
+bool LockedLog::append(std::string_view line) {
+    struct stat st {};
+    if (::fstat(file_.fd(), &st) != 0) return false;
+    const auto start = line_start(file_.fd(), st.st_size);
+    return start && write_whole(file_.fd(), st.st_size, std::string(*start).append(line));
+}
+
+}  // namespace qt
