@@ -62,17 +62,21 @@ std::optional<LockedLog> LockedLog::open() {
     LockedLog log(std::move(*file));
     struct stat st {};
     if (::fstat(log.file_.fd(), &st) != 0) return std::nullopt;
-    if (st.st_size == 0 &&
-        !(write_whole(log.file_.fd(), 0, std::string(header)) && sync_folder("")))
-        return std::nullopt;
+    if (st.st_size == 0) {
+        if (!write_whole(log.file_.fd(), 0, std::string(header)) || !sync_folder(""))
+            return std::nullopt;
+        log.line_ended_ = true;
+    }
     return log;
 }
 
 bool LockedLog::append(std::string_view line) {
     struct stat st {};
     if (::fstat(file_.fd(), &st) != 0) return false;
-    const auto start = line_start(file_.fd(), st.st_size);
-    return start && write_whole(file_.fd(), st.st_size, std::string(*start).append(line));
+    const auto start =
+        line_ended_ ? std::optional<std::string_view>("") : line_start(file_.fd(), st.st_size);
+    line_ended_ = start && write_whole(file_.fd(), st.st_size, std::string(*start).append(line));
+    return line_ended_;
 }
 
 }  // namespace qt

@@ -35,6 +35,9 @@ public:
 private:
     explicit LockedLog(AppendFile file) : file_(std::move(file)) {}
     AppendFile file_;
+    // What this holder wrote last ended the log's last line: no need to read it back, which
+    // some FUSE file systems answer wrongly before the file is closed.
+    bool line_ended_ = false;
 };
 
 }  // namespace qt

@@ -360,11 +360,15 @@ void refused_programming(Cradle& c, std::string_view message, const std::functio
     expect(capcode_get(c.s.st.old_12, 1) == 5000, "the capcode stepped");
     try {
         auto rows = log_rows();
-        if (logged != nullptr && rows.size() == log_before.size() + 2) {
-            expect(rows[rows.size() - 2][col::outcome] == "started", "no start line");
-            expect(rows.back()[col::operation] == "program", "not a programming's line");
-            expect(rows.back()[col::outcome] == logged, "outcome " + rows.back()[col::outcome]);
-            rows.resize(log_before.size());
+        if (logged != nullptr) {
+            const bool two_more = rows.size() == log_before.size() + 2;
+            expect(two_more, "not two more lines");
+            if (two_more) {
+                expect(rows[rows.size() - 2][col::outcome] == "started", "no start line");
+                expect(rows.back()[col::operation] == "program", "not a programming's line");
+                expect(rows.back()[col::outcome] == logged, "outcome " + rows.back()[col::outcome]);
+                rows.resize(log_before.size());
+            }
         }
         expect(rows == log_before, "the log changed");
     } catch (const std::exception& e) {
