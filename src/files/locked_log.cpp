@@ -8,6 +8,7 @@
 #include <string>
 
 #include "core/agent_file.h"
+#include "platform/append_file.h"
 #include "platform/whole_file.h"
 
 namespace qt {
@@ -59,23 +60,26 @@ std::optional<LockedLog> LockedLog::open() {
     auto opened = AppendFile::open(log_name, AppendFile::Access::read_write);
     auto* file = std::get_if<AppendFile>(&opened);
     if (file == nullptr || is_agent_file(log_name) || !lock(file->fd())) return std::nullopt;
-    LockedLog log(std::move(*file));
+    LockedLog log(file->release());
     struct stat st {};
-    if (::fstat(log.file_.fd(), &st) != 0) return std::nullopt;
+    if (::fstat(log.fd_, &st) != 0) return std::nullopt;
     if (st.st_size == 0) {
-        if (!write_whole(log.file_.fd(), 0, std::string(header)) || !sync_folder(""))
-            return std::nullopt;
+        if (!write_whole(log.fd_, 0, std::string(header)) || !sync_folder("")) return std::nullopt;
         log.line_ended_ = true;
     }
     return log;
 }
 
+LockedLog::~LockedLog() {
+    if (fd_ >= 0) ::close(fd_);
+}
+
 bool LockedLog::append(std::string_view line) {
     struct stat st {};
-    if (::fstat(file_.fd(), &st) != 0) return false;
+    if (::fstat(fd_, &st) != 0) return false;
     const auto start =
-        line_ended_ ? std::optional<std::string_view>("") : line_start(file_.fd(), st.st_size);
-    line_ended_ = start && write_whole(file_.fd(), st.st_size, std::string(*start).append(line));
+        line_ended_ ? std::optional<std::string_view>("") : line_start(fd_, st.st_size);
+    line_ended_ = start && write_whole(fd_, st.st_size, std::string(*start).append(line));
     return line_ended_;
 }
 

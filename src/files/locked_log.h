@@ -7,8 +7,6 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/append_file.h"
-
 namespace qt {
 
 inline constexpr const char* log_name = "qtprog-log.csv";
@@ -25,16 +23,18 @@ public:
     // ever holds whole lines. False when the line could not be written.
     bool append(std::string_view line);
 
-    // The lock goes with the descriptor.
-    LockedLog(LockedLog&&) noexcept = default;
+    LockedLog(LockedLog&& other) noexcept : fd_(other.fd_), line_ended_(other.line_ended_) {
+        other.fd_ = -1;
+    }
     LockedLog& operator=(LockedLog&&) = delete;
     LockedLog(const LockedLog&) = delete;
     LockedLog& operator=(const LockedLog&) = delete;
-    ~LockedLog() = default;
+    // Closes the log, which lets go of the lock.
+    ~LockedLog();
 
 private:
-    explicit LockedLog(AppendFile file) : file_(std::move(file)) {}
-    AppendFile file_;
+    explicit LockedLog(int fd) : fd_(fd) {}
+    int fd_;
     // What this holder wrote last ended the log's last line: no need to read it back, which
     // some FUSE file systems answer wrongly before the file is closed.
     bool line_ended_ = false;

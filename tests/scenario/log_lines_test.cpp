@@ -155,7 +155,7 @@ TEST(LogLines, AnotherInstanceHoldingTheLogIsWaitedFor) {
     ASSERT_GE(child, 0);
     if (child == 0) {
         ::close(fd);  // the lock is the parent's, not this copy's
-        std::signal(SIGXFSZ, SIG_IGN);
+        (void)std::signal(SIGXFSZ, SIG_IGN);
         const auto limit = static_cast<rlim_t>(others.size() + 20);
         const rlimit r{limit, limit};
         if (::setrlimit(RLIMIT_FSIZE, &r) != 0) std::_Exit(2);

@@ -51,6 +51,7 @@ pid_t start(const std::vector<std::string>& words) {
     ::dup2(null, 1);
     ::dup2(null, 2);
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (const std::string& w : words) argv.push_back(const_cast<char*>(w.c_str()));
     argv.push_back(nullptr);
     ::execvp(argv[0], argv.data());

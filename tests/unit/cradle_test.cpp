@@ -209,7 +209,7 @@ TEST(Cradle, PortLogAppendsEachRunAndFlushesAtTheEndOfAPass) {
 TEST(Cradle, PortLogThatCannotBeWrittenIsReportedOnceAtExit) {
     TempFolder folder;
     const auto run_on_a_full_disk = [] {
-        std::signal(SIGXFSZ, SIG_IGN);
+        (void)std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{1024, 1024};  // room for the death test's own record of stderr
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
         TestClock clock;
