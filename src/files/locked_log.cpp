@@ -42,8 +42,8 @@ std::optional<std::string_view> line_start(int fd, off_t size) {
     return last == '\r' ? "\n" : "\r\n";
 }
 
-// Text written with one write and synced; a write cut short is taken back to size, which the
-// lock keeps the log's size until then.
+// Text written with one write and synced; a write cut short is taken back to size, the log's
+// size before it, which the lock keeps any other instance from changing meanwhile.
 bool write_whole(int fd, off_t size, const std::string& text) {
     ssize_t n = -1;
     do {
