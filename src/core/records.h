@@ -18,6 +18,7 @@ enum class Outcome {
     port_fault,       // the port failed
     all_ff_image,     // refused: a pager holding the image would read as an empty cradle
     stopped,          // a stop signal ended the program during the transfer
+    backup_failure,   // a programming refused: its backup could not be kept
 };
 
 // Why a programming was refused before its write pass.
@@ -26,9 +27,9 @@ enum class RecordFault { backup, log };
 class Records {
 public:
     virtual ~Records() = default;
-    // Before a write pass: makes sure the record takes lines, then keeps the pager as the
-    // check pass read it (the read buffer, with the rest of the image and the tail). A fault
-    // refuses the programming.
+    // Before a write pass: a first line for the programming, which proves the record takes its
+    // lines, then the pager kept as the check pass read it (the read buffer, with the rest of
+    // the image and the tail). A fault refuses the programming.
     virtual std::optional<RecordFault> keep_backup(const State& st) = 0;
     // One line for one transfer, describing the working image as it stands; a programming's
     // line names the backup kept for it. False when the line could not be written.

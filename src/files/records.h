@@ -5,10 +5,10 @@
 #include <string>
 
 #include "core/records.h"
+#include "files/locked_log.h"
 
 namespace qt {
 
-inline constexpr const char* log_name = "qtprog-log.csv";
 inline constexpr const char* backup_folder = "backups";
 
 class FileRecords final : public Records {

@@ -28,11 +28,15 @@ public:
         done_ = true;
         return sys_.records == nullptr || sys_.records->record(op_, outcome, sys_.st);
     }
-    // Before the write pass. A refused programming leaves no line: the pager was not touched.
+    // Before the write pass. A log that takes no line refuses the programming without one; a
+    // backup that could not be kept refuses it with its own.
     std::optional<RecordFault> keep_backup() {
         if (sys_.records == nullptr) return std::nullopt;
         auto fault = sys_.records->keep_backup(sys_.st);
-        if (fault) done_ = true;
+        if (fault == RecordFault::backup)
+            (void)write(Outcome::backup_failure);  // the refusal shows whether or not it goes
+        else if (fault)
+            done_ = true;
         return fault;
     }
 

@@ -1,5 +1,6 @@
 #include "support/record_log.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -67,6 +68,11 @@ std::vector<LogRow> log_rows(const std::filesystem::path& file) {
         rows.push_back(std::move(row));
     }
     return rows;  // an empty file is whole too: created, killed before its header
+}
+
+std::vector<LogRow> finished(std::vector<LogRow> rows) {
+    std::erase_if(rows, [](const LogRow& row) { return row[col::outcome] == "started"; });
+    return rows;
 }
 
 }  // namespace qt::test

@@ -21,4 +21,7 @@ inline constexpr std::size_t enable(int n) { return capcode(n) + 1; }
 // A missing file has no rows.
 std::vector<LogRow> log_rows(const std::filesystem::path& file = "qtprog-log.csv");
 
+// The rows that end a transfer: each programming's start line left out.
+std::vector<LogRow> finished(std::vector<LogRow> rows);
+
 }  // namespace qt::test
