@@ -105,9 +105,12 @@ public:
         return false;
     }
 
-    // All it wrote, once it has ended.
+    // All it wrote, once it has ended; a child that hangs is killed.
     std::string report() {
-        if (!read_until(report_, got_)) got_ += " (no end)";
+        if (!read_until(report_, got_)) {
+            got_ += " (hung)";
+            kill(pid_, SIGKILL);
+        }
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
         return got_;
