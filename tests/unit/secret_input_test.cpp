@@ -144,6 +144,7 @@ TEST(SecretLine, TakesOneLineAndLeavesTheRest) {
         {longest + "\r\nnext", "line " + longest, "next"},
         {"", "none", ""},
         {longest + "y\n", "none", ""},
+        {longest + "yzzz\n", "none", "zz\n"},  // not read on once too long
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::PrintToString(c.input));
@@ -154,9 +155,7 @@ TEST(SecretLine, TakesOneLineAndLeavesTheRest) {
         EXPECT_EQ(shown(read_secret_line(fds[0])), c.line);
         std::string rest;
         EXPECT_TRUE(read_until(fds[0], rest));
-        if (c.line != "none") {
-            EXPECT_EQ(rest, c.rest);
-        }
+        EXPECT_EQ(rest, c.rest);
         close(fds[0]);
     }
     EXPECT_EQ(shown(read_secret_line(-1)), "none");
