@@ -67,11 +67,14 @@ std::optional<std::string> read_secret_line(int fd) {
         const ssize_t n = read(fd, &byte, 1);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0 || (n == 0 && line.empty())) return std::nullopt;
-        if (n == 0 || byte == '\n') break;
+        if (n == 0) break;  // a last line without its LF
+        if (byte == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            break;
+        }
         line += byte;
         if (line.size() > max_secret_bytes + 1) return std::nullopt;  // room for a CR only
     }
-    if (!line.empty() && line.back() == '\r') line.pop_back();
     if (line.size() > max_secret_bytes) return std::nullopt;
     return line;
 }

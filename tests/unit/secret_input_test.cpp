@@ -139,7 +139,7 @@ TEST(SecretLine, TakesOneLineAndLeavesTheRest) {
         {"hunter2\nnext", "line hunter2", "next"},
         {"hunter2\r\nnext\r\n", "line hunter2", "next\r\n"},
         {"hunter2", "line hunter2", ""},  // the last line, without its LF
-        {"a\rb\n", "line a\rb", ""},      // a CR only ends a line before its LF
+        {"a\rb\r", "line a\rb\r", ""},    // a CR is part of a line but before its LF
         {"\nnext", "line ", "next"},
         {longest + "\r\nnext", "line " + longest, "next"},
         {"", "none", ""},
