@@ -6,7 +6,7 @@ set -euo pipefail
 declare -A needs=(
   [build]="g++ make cmake ninja-build pkg-config libncurses-dev"
   [package]="dpkg-dev file lintian"
-  [test]="libgtest-dev libbenchmark-dev tmux"
+  [test]="libgtest-dev libbenchmark-dev tmux dosfstools fusefat"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [ci]="clang-14 clang-tidy-14"
 )

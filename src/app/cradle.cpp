@@ -8,8 +8,10 @@
 #include <cstring>
 
 #include "core/agent_file.h"
+#include "platform/append_file.h"
 #include "platform/port_log.h"
 #include "platform/ppdev_port.h"
+#include "platform/whole_file.h"
 #include "sim/cradle_file.h"
 
 namespace qt {
@@ -93,9 +95,13 @@ std::variant<std::unique_ptr<Port>, std::string> open_cradle(const std::string& 
         return "--port-log " + log_path + " is the agent password file, which is never written";
     auto port = open_port(device, named, delay_us, clock);
     if (log_path.empty() || std::holds_alternative<std::string>(port)) return port;
-    std::FILE* file = std::fopen(log_path.c_str(), "ae");
+    auto opened = AppendFile::open(log_path, AppendFile::Access::write);
+    if (const int* fault = std::get_if<int>(&opened))
+        return "cannot write the port log " + log_path + ": " + read_fault_text(*fault);
+    std::FILE* file = ::fdopen(std::get<AppendFile>(opened).fd(), "a");
     if (file == nullptr)
         return "cannot write the port log " + log_path + ": " + std::strerror(errno);
+    (void)std::get<AppendFile>(opened).release();  // the stream closes it
     return std::make_unique<PortLog>(std::move(std::get<std::unique_ptr<Port>>(port)), clock,
                                      PortLog::File{file, log_path}, log_heading);
 }

@@ -23,6 +23,7 @@ std::string_view outcome_text(Outcome outcome) {
         case Outcome::duplicate_cancelled: return "duplicate cancelled";
         case Outcome::duplicate_confirmed: return "duplicate confirmed";
         case Outcome::list_done: return "capcode list done";
+        case Outcome::backup_failure: return "backup failure";
     }
     return "";
 }

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "core/capcode_list.h"
 #include "core/programmed_index.h"
 #include "core/state.h"
 
@@ -23,6 +25,7 @@ enum class Outcome {
     duplicate_cancelled,  // capcode 1 went out before, and the operator stopped it going again
     duplicate_confirmed,  // capcode 1 went out before, and the operator sent it again
     list_done,            // every capcode of the list went out: nothing left to program
+    backup_failure,       // a programming refused: its backup could not be kept
 };
 
 // As the log and the shell name them.
@@ -32,16 +35,25 @@ std::string_view outcome_text(Outcome outcome);
 // Why a programming was refused before its write pass.
 enum class RecordFault { backup, log };
 
+// What a transfer's lines say besides the transfer and the working image.
+struct RecordNotes {
+    std::string backup;            // kept before a programming's write pass
+    const ListRow* row = nullptr;  // the capcode list row the programming took
+};
+
 class Records {
 public:
     virtual ~Records() = default;
-    // Before a write pass: makes sure the record takes lines, then keeps the pager as the
-    // check pass read it (the read buffer, with the rest of the image and the tail). A fault
-    // refuses the programming.
-    virtual std::optional<RecordFault> keep_backup(const State& st) = 0;
+    // Before a write pass: a first line for the programming, which proves the record takes its
+    // lines, then the pager kept as the check pass read it (the read buffer, with the rest of
+    // the image and the tail). A fault refuses the programming.
+    // The backup's name goes in the notes. Records shared by several cradles take calls from
+    // each at once.
+    virtual std::optional<RecordFault> keep_backup(const State& st, RecordNotes& notes) = 0;
     // One line for one transfer, describing the working image as it stands; a programming's
     // line names the backup kept for it. False when the line could not be written.
-    virtual bool record(Operation op, Outcome outcome, const State& st) = 0;
+    virtual bool record(Operation op, Outcome outcome, const State& st,
+                        const RecordNotes& notes) = 0;
     // What the log shows as programmed, brought up to date with the lines appended to it since
     // the last look; a log that cannot be read shows what it showed before.
     virtual const ProgrammedIndex& programmed() = 0;

@@ -1,18 +1,17 @@
 #include "files/records.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
 #include <ctime>
 #include <string_view>
+#include <vector>
 
-#include "core/agent_file.h"
 #include "core/image_texts.h"
+#include "files/locked_log.h"
 #include "get/lines.h"
 #include "platform/whole_file.h"
 
@@ -24,10 +23,8 @@ constexpr std::size_t backup_size = 128;           // an image file: the image, 
 constexpr std::size_t pager_memory = 64;           // what a read of the pager fills
 constexpr unsigned long last_backup = 99'999'999;  // "backups/" and eight digits: F5's 16
 
-constexpr std::string_view header =
-    "time,operation,outcome,capcode 1,capcode 1 enable,capcode 2,capcode 2 enable,"
-    "capcode 3,capcode 3 enable,capcode 4,capcode 4 enable,capcode 5,capcode 5 enable,"
-    "capcode 6,capcode 6 enable,frequency,baud rate,agent code,backup\r\n";
+// The outcome of a programming's first line, written before anything goes to the pager.
+constexpr std::string_view started = "started";
 
 void add_field(std::string& line, std::string_view value) {
     if (!line.empty()) line += ',';
@@ -46,12 +43,13 @@ std::string local_time() {
     return out;
 }
 
-std::string record_line(Operation op, Outcome outcome, const State& st, std::string_view backup) {
+std::string record_line(Operation op, std::string_view outcome, const State& st,
+                        const RecordNotes& notes) {
     const Image& image = st.old_12;
     std::string line;
     add_field(line, local_time());
     add_field(line, operation_text(op));
-    add_field(line, outcome_text(outcome));
+    add_field(line, outcome);
     for (int n = 1; n <= 6; ++n) {
         add_field(line, capcode_text(image, n));
         add_field(line, on_off(capcode_enabled(image, n)));
@@ -59,55 +57,33 @@ std::string record_line(Operation op, Outcome outcome, const State& st, std::str
     add_field(line, frequency_text(image, st.MUTL));
     add_field(line, trimmed(rate_text(image)));
     add_field(line, format("%02X", unsigned{image[field::agent_code.byte]}));
-    add_field(line, backup);
+    add_field(line, notes.backup);
+    add_field(line, notes.row != nullptr ? std::to_string(notes.row->row) : "");
+    add_field(line, notes.row != nullptr ? notes.row->label : "");
     return line + "\r\n";
 }
 
-// Appends text with one write, synced; a write cut short is taken back, so the file only
-// ever holds whole lines.
-bool append_whole(int fd, std::string_view text) {
-    struct stat before {};
-    if (::fstat(fd, &before) != 0) return false;
-    ssize_t n = -1;
-    do {
-        n = ::write(fd, text.data(), text.size());
-    } while (n < 0 && errno == EINTR);
-    if (n == static_cast<ssize_t>(text.size()) && ::fsync(fd) == 0) return true;
-    if (n > 0 && ::ftruncate(fd, before.st_size) == 0) ::fsync(fd);
-    return false;
-}
-
-// The log open for appending, its header written and synced when it is new; -1 when it
-// cannot be, or when it is the agent password file under another name.
-int open_log() {
-    const int fd = ::open(log_name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return -1;
-    if (is_agent_file(log_name)) {
-        ::close(fd);
-        return -1;
-    }
-    struct stat st {};
-    const bool ready =
-        ::fstat(fd, &st) == 0 && (st.st_size > 0 || (append_whole(fd, header) && sync_folder(".")));
-    if (ready) return fd;
-    ::close(fd);
-    return -1;
-}
-
-// The highest number among the backups already kept.
-unsigned long highest_backup() {
-    unsigned long highest = 0;
+// The number for the next backup: one past the highest kept, or where that would not fit in
+// the name F5 takes, the lowest not taken, so that a stray name stops no backup.
+unsigned long first_free_backup() {
+    std::vector<unsigned long> taken;
     DIR* dir = ::opendir(backup_folder);
-    if (dir == nullptr) return 0;
+    if (dir == nullptr) return 1;
     while (const dirent* entry = ::readdir(dir)) {
         const std::string_view name = entry->d_name;
         if (name.empty() || name.size() > 8 ||
             !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
             continue;
-        highest = std::max(highest, std::stoul(std::string(name)));
+        taken.push_back(std::stoul(std::string(name)));
     }
     ::closedir(dir);
-    return highest;
+    if (taken.empty()) return 1;
+    std::sort(taken.begin(), taken.end());
+    if (taken.back() < last_backup) return taken.back() + 1;
+    unsigned long free = 1;
+    for (const unsigned long n : taken)
+        if (n == free) ++free;
+    return free;
 }
 
 bool make_backup_folder() {
@@ -118,10 +94,12 @@ bool make_backup_folder() {
 
 }  // namespace
 
-std::optional<RecordFault> FileRecords::keep_backup(const State& st) {
-    const int log = open_log();
-    if (log < 0) return RecordFault::log;
-    ::close(log);
+std::optional<RecordFault> FileRecords::keep_backup(const State& st, RecordNotes& notes) {
+    // The log proves it takes this programming's line before the pager is touched, and stays
+    // locked while the backup is added, so that no other instance adds one meanwhile.
+    auto log = LockedLog::open();
+    if (!log || !log->append(record_line(Operation::program, started, st, notes)))
+        return RecordFault::log;
     if (!make_backup_folder()) return RecordFault::backup;
     // What F4 saves right after an F3 read of this pager.
     std::array<std::uint8_t, backup_size> bytes{};
@@ -129,26 +107,29 @@ std::optional<RecordFault> FileRecords::keep_backup(const State& st) {
     std::copy(st.old_12.begin() + pager_memory, st.old_12.end(), image_end);
     std::copy(st.tail.begin(), st.tail.end(), bytes.begin() + st.old_12.size());
     // The next number free, whoever else keeps backups in this folder: no earlier backup is
-    // replaced, and a backup is there whole or not at all.
-    if (next_ == 0) next_ = highest_backup() + 1;
-    const auto next_name = [this]() -> std::optional<std::string> {
-        if (next_ > last_backup) return std::nullopt;
+    // replaced, and a backup is there whole or not at all. Past the last number that fits, the
+    // count starts again at 1, once.
+    const std::lock_guard lock(next_mutex_);
+    if (next_ == 0) next_ = first_free_backup();
+    bool wrapped = false;
+    const auto next_name = [this, &wrapped]() -> std::optional<std::string> {
+        if (next_ > last_backup) {
+            if (wrapped) return std::nullopt;
+            wrapped = true;
+            next_ = 1;
+        }
         return std::string(backup_folder) + "/" + std::to_string(next_++);
     };
     const auto name = add_file(next_name, bytes);
     if (!name) return RecordFault::backup;
-    backup_ = *name;
+    notes.backup = *name;
     return std::nullopt;
 }
 
-bool FileRecords::record(Operation op, Outcome outcome, const State& st) {
-    std::string backup;
-    if (op == Operation::program) backup.swap(backup_);
-    const int log = open_log();
-    if (log < 0) return false;
-    const bool written = append_whole(log, record_line(op, outcome, st, backup));
-    ::close(log);
-    return written;
+bool FileRecords::record(Operation op, Outcome outcome, const State& st,
+                         const RecordNotes& notes) {
+    auto log = LockedLog::open();
+    return log && log->append(record_line(op, outcome_text(outcome), st, notes));
 }
 
 }  // namespace qt

@@ -4,19 +4,21 @@
 
 #include <sys/types.h>
 
+#include <mutex>
 #include <string>
 
 #include "core/records.h"
+#include "files/locked_log.h"
 
 namespace qt {
 
-inline constexpr const char* log_name = "qtprog-log.csv";
 inline constexpr const char* backup_folder = "backups";
 
 class FileRecords final : public Records {
 public:
-    std::optional<RecordFault> keep_backup(const State& st) override;
-    bool record(Operation op, Outcome outcome, const State& st) override;
+    std::optional<RecordFault> keep_backup(const State& st, RecordNotes& notes) override;
+    bool record(Operation op, Outcome outcome, const State& st,
+                const RecordNotes& notes) override;
     const ProgrammedIndex& programmed() override;
 
 private:
@@ -26,7 +28,7 @@ private:
     ino_t log_ino_ = 0;
     off_t log_read_ = 0;
 
-    std::string backup_;      // kept for the programming under way, named in its line
+    std::mutex next_mutex_;   // cradles keep backups at once
     unsigned long next_ = 0;  // the next backup number to try; 0: not looked for yet
 };
 

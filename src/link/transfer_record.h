@@ -28,7 +28,10 @@ public:
     }
 
     // The programming's capcodes, taken from the batch: it hears the end.
-    void took(const BatchTake& taken) { taken_ = taken; }
+    void took(const BatchTake& taken) {
+        taken_ = taken;
+        notes_.row = taken.row;
+    }
     // The write pass starts: from now on an end that is not complete is a failure.
     void writing() { written_ = true; }
 
@@ -38,28 +41,32 @@ public:
         if (taken_ && sys_.batch != nullptr)
             sys_.batch->done(*taken_, outcome, written_, std::time(nullptr));
         const bool written = line(outcome);
-        view_.ended({op_, outcome, capcode_get(sys_.st.old_12, 1), backup_});
+        view_.ended({op_, outcome, capcode_get(sys_.st.old_12, 1), notes_.backup});
         return written;
     }
     // A line on the way that does not end the transfer.
     bool note(Outcome outcome) { return line(outcome); }
-    // Before the write pass. A refused programming leaves no line: the pager was not touched.
+    // Before the write pass. A log that takes no line refuses the programming without one; a
+    // backup that could not be kept refuses it with its own.
     std::optional<RecordFault> keep_backup() {
         if (sys_.records == nullptr) return std::nullopt;
-        auto fault = sys_.records->keep_backup(sys_.st);
-        if (fault) done_ = true;
+        auto fault = sys_.records->keep_backup(sys_.st, notes_);
+        if (fault == RecordFault::backup)
+            (void)write(Outcome::backup_failure);  // the refusal shows whether or not it goes
+        else if (fault)
+            done_ = true;
         return fault;
     }
 
 private:
     bool line(Outcome outcome) {
-        return sys_.records == nullptr || sys_.records->record(op_, outcome, sys_.st);
+        return sys_.records == nullptr || sys_.records->record(op_, outcome, sys_.st, notes_);
     }
 
     System& sys_;
     Operation op_;
     TransferView& view_;
-    std::string backup_;
+    RecordNotes notes_;
     int unwinding_ = std::uncaught_exceptions();
     bool done_ = false;
     bool written_ = false;

@@ -189,14 +189,37 @@ std::optional<std::string> write_temporary(const std::string& target, mode_t mod
     std::string temp = folder + "." + target.substr(folder.size()) + ".XXXXXX";
     Fd fd(::mkostemp(temp.data(), O_CLOEXEC));
     if (fd.get() < 0) return std::nullopt;
-    // mkstemp makes the file 0600 whatever the umask; the mode is set outright.
-    const bool written = ::fchmod(fd.get(), mode) == 0 && write_all(fd.get(), bytes) &&
-                         ::fsync(fd.get()) == 0 && fd.close();
+    // mkstemp makes the file 0600 whatever the umask; the mode is set outright, where the file
+    // system keeps modes at all (FAT gives every file the mount's).
+    const bool moded =
+        ::fchmod(fd.get(), mode) == 0 || errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP;
+    const bool written =
+        moded && write_all(fd.get(), bytes) && ::fsync(fd.get()) == 0 && fd.close();
     if (!written) {
         ::unlink(temp.c_str());
         return std::nullopt;
     }
     return temp;
+}
+
+// Puts the file temp under name where no file has that name: linked, or where the file system
+// has no hard links (FAT, some network shares), renamed without replacing, or where it cannot
+// do that either, renamed after a look, which replaces nothing as long as whoever else adds
+// files there holds the caller's lock. 0, temp then gone, or the errno (EEXIST: the name is
+// taken).
+int place_new(const std::string& temp, const std::string& name) {
+    if (::link(temp.c_str(), name.c_str()) == 0) {
+        ::unlink(temp.c_str());
+        return 0;
+    }
+    if (errno != EPERM && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+    if (::renameat2(AT_FDCWD, temp.c_str(), AT_FDCWD, name.c_str(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != EOPNOTSUPP && errno != ENOSYS) return errno;
+    struct stat st {};
+    if (::lstat(name.c_str(), &st) == 0) return EEXIST;
+    if (errno != ENOENT) return errno;
+    return std::rename(temp.c_str(), name.c_str()) == 0 ? 0 : errno;
 }
 
 }  // namespace
@@ -268,16 +291,14 @@ std::optional<std::string> add_file(const std::function<std::optional<std::strin
     if (!name) return std::nullopt;
     const auto temp = write_temporary(*name, new_file_mode(), bytes);
     if (!temp) return std::nullopt;
-    // A link never replaces a file: a name taken meanwhile is passed over.
-    while (name && ::link(temp->c_str(), name->c_str()) != 0) {
-        if (errno != EEXIST)
-            name.reset();
-        else
-            name = next_name();
+    // A name taken meanwhile is passed over.
+    int fault = EEXIST;
+    while (name && (fault = place_new(*temp, *name)) == EEXIST) name = next_name();
+    if (fault != 0) {
+        ::unlink(temp->c_str());
+        return std::nullopt;
     }
-    ::unlink(temp->c_str());
-    if (name && !sync_folder(folder_of(*name))) return std::nullopt;
-    return name;
+    return sync_folder(folder_of(*name)) ? name : std::nullopt;
 }
 
 }  // namespace qt

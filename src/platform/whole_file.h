@@ -43,9 +43,12 @@ bool names_one_of(const std::string& path, std::span<const std::string> files,
 bool replace_file(const std::string& path, std::span<const std::uint8_t> bytes);
 
 // Puts bytes in a new file, whole or not at all, under the first of the names next_name gives
-// that no file has yet: written beside it under an unpredictable name, synced, then linked in
-// under the name, which never replaces a file, and the folder synced. The name taken, or none
-// when next_name runs out or a step fails.
+// that no file has yet: written beside it under an unpredictable name, synced, then put in
+// place under the name, which never replaces a file, and the folder synced. It is linked in;
+// where the file system has no hard links (FAT), renamed with RENAME_NOREPLACE; where it has
+// neither, renamed after a look, which holds only while everyone adding files to that folder
+// holds one lock around this call. The name taken, or none when next_name runs out or a step
+// fails.
 std::optional<std::string> add_file(const std::function<std::optional<std::string>()>& next_name,
                                     std::span<const std::uint8_t> bytes);
 

@@ -50,7 +50,7 @@ struct Shop {
 
 std::vector<std::string> outcomes() {
     std::vector<std::string> all;
-    for (const auto& row : log_rows()) all.push_back(row[col::outcome]);
+    for (const auto& row : finished(log_rows())) all.push_back(row[col::outcome]);
     return all;
 }
 

@@ -124,10 +124,16 @@ TEST(RecordsKill, KilledBatchesLeaveWholeLinesAndABackupForEveryProgramming) {
         ASSERT_NO_THROW(rows = log_rows());
         std::map<std::uint32_t, std::string> backup_of;  // capcode programmed: its backup
         std::set<std::string> names;
+        std::set<std::uint32_t> started;  // each programming has a line from before its writing
         for (const LogRow& row : rows) {
             ASSERT_EQ(row[col::operation], "program");
-            ASSERT_EQ(row[col::outcome], "complete");
             const auto capcode = static_cast<std::uint32_t>(std::stoul(row[col::capcode(1)]));
+            if (row[col::outcome] == "started") {
+                started.insert(capcode);
+                continue;
+            }
+            ASSERT_EQ(row[col::outcome], "complete");
+            EXPECT_TRUE(started.count(capcode)) << "no start line for " << capcode;
             backup_of[capcode] = row[col::backup];
             EXPECT_TRUE(names.insert(row[col::backup]).second) << "backup named twice";
         }

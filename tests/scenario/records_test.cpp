@@ -97,7 +97,7 @@ TEST(Records, BatchKeepsEachPagerBeforeItIsWrittenAndRecordsWhatWasWritten) {
         images.push_back(s.st.old_12);
         c.call(outepr);
     }
-    const auto rows = log_rows();
+    const auto rows = finished(log_rows());
     ASSERT_EQ(rows.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
@@ -171,8 +171,16 @@ TEST(Records, EveryTransferHasOneLineWithItsOutcome) {
         k.set_up(c);
         const std::string capcode_before = capcode_text(c.s.st.old_12, 1);
         c.call(k.transfer);
-        const auto rows = log_rows();
-        ASSERT_EQ(rows.size(), 1u);
+        auto rows = log_rows();
+        // A programming that got as far as its backup has a line from before its write pass.
+        ASSERT_EQ(rows.size(), k.backup ? 2u : 1u);
+        if (k.backup) {
+            EXPECT_EQ(rows[0][col::operation], "program");
+            EXPECT_EQ(rows[0][col::outcome], "started");
+            EXPECT_EQ(rows[0][col::capcode(1)], capcode_before);
+            EXPECT_EQ(rows[0][col::backup], "");
+            rows.erase(rows.begin());
+        }
         EXPECT_EQ(rows[0][col::operation], k.operation);
         EXPECT_EQ(rows[0][col::outcome], k.outcome);
         // A read records what it read; the others the image they worked from.
@@ -221,7 +229,7 @@ TEST(Records, AStopSignalMidTransferIsRecorded) {
         const sim::Memory before = slot.pager->memory();
         s.login().keys.add(k.key);
         EXPECT_EQ(s.run(), 1);
-        const auto rows = log_rows();
+        const auto rows = finished(log_rows());
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0][col::operation], k.operation);
         EXPECT_EQ(rows[0][col::outcome], "stopped by a signal");
@@ -281,7 +289,7 @@ TEST(Records, F5AndSpaceRestoreAPagerFromItsBackup) {
     c.s.keys.add(key::space).add(key::enter);
     EXPECT_EQ(c.s.run(), -1);
     EXPECT_EQ(transferred(c.pager().memory()), transferred(original));
-    const auto rows = log_rows();
+    const auto rows = finished(log_rows());
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][col::outcome], "complete");
     EXPECT_EQ(rows[1][col::outcome], "complete");
@@ -303,7 +311,7 @@ TEST(Records, BackupNamesCountOnAndNeverReplaceAnEarlierOne) {
     EXPECT_EQ(read_bytes("backups/7"), (std::vector<std::uint8_t>{'k', 'e', 'e', 'p'}));
     EXPECT_EQ(read_bytes("backups/8").size(), 128u);
     EXPECT_EQ(read_bytes("backups/9").size(), 128u);
-    const auto rows = log_rows();  // one header, then two lines
+    const auto rows = finished(log_rows());  // one header, then two programmings
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][col::backup], "backups/8");
     EXPECT_EQ(rows[1][col::backup], "backups/9");
@@ -329,8 +337,11 @@ TEST(Records, TheAgentPasswordFileIsNeverTheLog) {
 
 // In a child process (the folder's permissions and the file size limit stay there): a
 // programming with the records spoiled is refused with the message and the error tone, the
-// pager and the capcodes untouched and no file left half made. Exits 0 when all holds.
-void refused_programming(Cradle& c, std::string_view message, const std::function<void()>& spoil) {
+// pager and the capcodes untouched and no file left half made. A log that takes no line is
+// left as it was; one that does gets the programming's start line and a line with the outcome
+// logged. Exits 0 when all holds.
+void refused_programming(Cradle& c, std::string_view message, const std::function<void()>& spoil,
+                         const char* logged = nullptr) {
     c.logged_in();
     capcode_set(c.s.st.old_12, 1, 5000);
     c.s.st.flagc = 0;
@@ -348,7 +359,18 @@ void refused_programming(Cradle& c, std::string_view message, const std::functio
     expect(c.pager().memory() == before, "the pager was written");
     expect(capcode_get(c.s.st.old_12, 1) == 5000, "the capcode stepped");
     try {
-        expect(log_rows() == log_before, "the log changed");
+        auto rows = log_rows();
+        if (logged != nullptr) {
+            const bool two_more = rows.size() == log_before.size() + 2;
+            expect(two_more, "not two more lines");
+            if (two_more) {
+                expect(rows[rows.size() - 2][col::outcome] == "started", "no start line");
+                expect(rows.back()[col::operation] == "program", "not a programming's line");
+                expect(rows.back()[col::outcome] == logged, "outcome " + rows.back()[col::outcome]);
+                rows.resize(log_before.size());
+            }
+        }
+        expect(rows == log_before, "the log changed");
     } catch (const std::exception& e) {
         expect(false, e.what());
     }
@@ -390,8 +412,9 @@ TEST(RecordsDeathTest, ReadOnlyFolderRefusesTheProgramming) {
         Cradle c;
         log_with_a_line(c);
         const fs::path folder = c.s.folder.path();
-        EXPECT_EXIT(refused_programming(c, "Backup file failure , pager not programmed  !",
-                                        [&] { make_folder_read_only(folder); }),
+        EXPECT_EXIT(refused_programming(
+                        c, "Backup file failure , pager not programmed  !",
+                        [&] { make_folder_read_only(folder); }, "backup failure"),
                     ::testing::ExitedWithCode(0), "");
         ::chmod(folder.c_str(), 0755);
     }
@@ -405,9 +428,9 @@ TEST(RecordsDeathTest, FullDiskRefusesTheProgramming) {
                     ::testing::ExitedWithCode(0), "");
     }
     {
-        Cradle c;  // the log takes lines, the 128-byte backup does not fit
+        Cradle c;  // the log opens but cannot grow: an open proves nothing
         log_with_a_line(c);
-        EXPECT_EXIT(refused_programming(c, "Backup file failure , pager not programmed  !",
+        EXPECT_EXIT(refused_programming(c, "Log file failure , pager not programmed  !",
                                         [] { limit_file_size(100); }),
                     ::testing::ExitedWithCode(0), "");
     }

@@ -1,5 +1,6 @@
 #include "support/record_log.h"
 
+#include <algorithm>
 #include <stdexcept>
 #include <string_view>
 
@@ -12,7 +13,7 @@ namespace {
 constexpr std::string_view header =
     "time,operation,outcome,capcode 1,capcode 1 enable,capcode 2,capcode 2 enable,"
     "capcode 3,capcode 3 enable,capcode 4,capcode 4 enable,capcode 5,capcode 5 enable,"
-    "capcode 6,capcode 6 enable,frequency,baud rate,agent code,backup";
+    "capcode 6,capcode 6 enable,frequency,baud rate,agent code,backup,list row,label";
 
 // The fields of one line without its CRLF.
 LogRow fields_of(const std::string& line) {
@@ -67,6 +68,11 @@ std::vector<LogRow> log_rows(const std::filesystem::path& file) {
         rows.push_back(std::move(row));
     }
     return rows;  // an empty file is whole too: created, killed before its header
+}
+
+std::vector<LogRow> finished(std::vector<LogRow> rows) {
+    std::erase_if(rows, [](const LogRow& row) { return row[col::outcome] == "started"; });
+    return rows;
 }
 
 }  // namespace qt::test

@@ -2,10 +2,10 @@
 # it started; a log that cannot be written is one line on stderr once the terminal is back.
 source "$(dirname "$0")/tmux_lib.bash"
 
-run_once() {  # the port log's name; qtprog's stderr goes to err.txt
+run_once() {  # the port log's name, shell words before qtprog; qtprog's stderr goes to err.txt
     rm -f "$work/stty.txt"
     socket="qtprog-test-$$-$RANDOM"
-    start_shell_with "\"$qtprog\" --cradle empty --port-log $1 2> err.txt; echo status=\$?; stty -a > stty.txt"
+    start_shell_with "(${2:-} exec \"$qtprog\" --cradle empty --port-log $1) 2> err.txt; echo status=\$?; stty -a > stty.txt"
     wait_for_text "PLEASE ENTER YOUR PASSWORD2:"
     keys 123456
     wait_for_text "QT-650 & QT-640  Pager Programmer VER4.2"
@@ -23,7 +23,18 @@ headings=$(grep -c '^# started [0-9-]* [0-9:]* [-+][0-9]*: .*qtprog --cradle emp
 [[ $headings == 2 ]] || fail "headings: $headings in: $(cat "$work/port.log")"
 [[ -s "$work/err.txt" ]] && fail "stderr: $(cat "$work/err.txt")"
 
-run_once /dev/full
-[[ $(cat "$work/err.txt") == "qtprog: the port log /dev/full could not be written: No space left on device" ]] ||
+# A full disk: a log already past the file size limit.
+head -c 4096 /dev/zero > "$work/full.log"
+run_once "full.log" "ulimit -f 1;"
+[[ $(cat "$work/err.txt") == "qtprog: the port log full.log could not be written: File too large" ]] ||
+    fail "stderr: $(cat "$work/err.txt")"
+
+# A FIFO is refused at once, before the title: no open waits for a reader.
+mkfifo "$work/fifo"
+socket="qtprog-test-$$-$RANDOM"
+start_shell_with "\"$qtprog\" --cradle empty --port-log fifo 2> err.txt; echo status=\$?"
+wait_for_text "status=1"
+tmux -L "$socket" kill-server
+[[ $(cat "$work/err.txt") == "qtprog: cannot write the port log fifo: not a regular file" ]] ||
     fail "stderr: $(cat "$work/err.txt")"
 echo PASS

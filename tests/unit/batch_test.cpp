@@ -137,8 +137,10 @@ struct MemoryLog final : Records {
     std::string text;
     ProgrammedIndex index;
     std::size_t read = 0;
-    std::optional<RecordFault> keep_backup(const State&) override { return std::nullopt; }
-    bool record(Operation, Outcome, const State&) override { return true; }
+    std::optional<RecordFault> keep_backup(const State&, RecordNotes&) override {
+        return std::nullopt;
+    }
+    bool record(Operation, Outcome, const State&, const RecordNotes&) override { return true; }
     const ProgrammedIndex& programmed() override {
         read += index.add(std::string_view(text).substr(read));
         return index;

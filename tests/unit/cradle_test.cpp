@@ -1,9 +1,13 @@
 #include "app/cradle.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <fstream>
 #include <iostream>
 #include <sstream>
@@ -200,22 +204,55 @@ TEST(Cradle, PortLogAppendsEachRunAndFlushesAtTheEndOfAPass) {
                                         "0 w 378 1c", "0 r 379 0"}));
 }
 
-// A log that cannot be written (a full disk) is said once, at the end, whatever the number of
-// failed writes.
+// A log that cannot be written (a full disk: here a file size limit, in a child) is said once,
+// at the end, whatever the number of failed writes.
 TEST(Cradle, PortLogThatCannotBeWrittenIsReportedOnceAtExit) {
-    TestClock clock;
-    testing::internal::CaptureStderr();
-    {
-        auto opened = open_cradle("empty", true, 1000, "/dev/full", "# run", clock);
-        ASSERT_EQ(error_of(opened), "");
-        Port& port = *std::get<std::unique_ptr<Port>>(opened);
-        for (int pass = 0; pass < 3; ++pass) {
-            for (int n = 0; n < 1000; ++n) port.out(0x378, 0x1C);
-            port.end_pass();
+    TempFolder folder;
+    const auto run_on_a_full_disk = [] {
+        (void)std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{1024, 1024};  // room for the death test's own record of stderr
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) std::_Exit(2);
+        TestClock clock;
+        {
+            auto opened = open_cradle("empty", true, 1000, "port.log", "# run", clock);
+            if (!error_of(opened).empty()) std::_Exit(3);
+            Port& port = *std::get<std::unique_ptr<Port>>(opened);
+            for (int pass = 0; pass < 3; ++pass) {
+                for (int n = 0; n < 1000; ++n) port.out(0x378, 0x1C);
+                port.end_pass();
+            }
         }
+        std::_Exit(0);
+    };
+    EXPECT_EXIT(run_on_a_full_disk(), ::testing::ExitedWithCode(0),
+                "^qtprog: the port log port.log could not be written: File too large\n$");
+}
+
+// Only a regular file is a port log: a FIFO, a terminal or a device of that name is a clear
+// error at once, neither waited on nor written.
+TEST(Cradle, PortLogMustBeARegularFile) {
+    TempFolder folder;
+    ASSERT_EQ(::mkfifo("fifo", 0644), 0);
+    const int fifo = ::open("fifo", O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // so no open waits
+    int master = -1;
+    int slave = -1;
+    ASSERT_EQ(::openpty(&master, &slave, nullptr, nullptr, nullptr), 0);
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    fs::create_symlink(::ttyname(slave), "tty");
+    fs::create_symlink("/dev/null", "null");
+    fs::create_directory("dir");
+    TestClock clock;
+    for (const char* name : {"fifo", "tty", "null", "dir"}) {
+        Options o = cradle("empty");
+        o.port_log = name;
+        auto opened = open(o, clock);
+        EXPECT_EQ(error_of(opened),
+                  std::string("cannot write the port log ") + name + ": not a regular file");
     }
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              "qtprog: the port log /dev/full could not be written: No space left on device\n");
+    char byte = 0;
+    EXPECT_LT(::read(fifo, &byte, 1), 1);
+    EXPECT_LT(::read(master, &byte, 1), 1);
+    for (const int fd : {fifo, master, slave}) ::close(fd);
 }
 
 // The heading says when and how the program started, on one line whatever the words hold.
