@@ -47,8 +47,7 @@ sim::Memory pager_number(std::uint32_t n) {
 }
 
 // One hand at one cradle: puts pager after pager in, now and then takes one out too soon.
-void hand(const std::string& cradle, std::uint32_t first, std::atomic<bool>& over,
-          unsigned seed) {
+void hand(const std::string& cradle, std::uint32_t first, std::atomic<bool>& over, unsigned seed) {
     std::mt19937 random(seed);
     for (std::uint32_t n = first; !over; ++n) {
         const std::string next = cradle + ".next";
@@ -76,8 +75,11 @@ void batch_on(int cradles, unsigned pagers) {
     ASSERT_EQ(::pipe(fds), 0);
     ASSERT_EQ(::write(fds[1], "123456\n", 7), 7);
     ::close(fds[1]);
-    Args args = {"image.bin", "--watch", "--step", "1", "--count", std::to_string(pagers),
-                 "--link-delay-us", "0", "--password-fd", std::to_string(fds[0])};
+    Args args = {"image.bin",       "--watch",
+                 "--step",          "1",
+                 "--count",         std::to_string(pagers),
+                 "--link-delay-us", "0",
+                 "--password-fd",   std::to_string(fds[0])};
     std::vector<std::string> names;
     for (int c = 0; c < cradles; ++c) {
         names.push_back("cradle" + std::to_string(c) + ".bin");
@@ -125,7 +127,6 @@ void batch_on(int cradles, unsigned pagers) {
         ++per_cradle[line.substr(0, line.find(": "))];
     for (const auto& name : names) EXPECT_GT(per_cradle["sim:" + name], 0) << name;
     EXPECT_EQ(status, 1) << "pagers taken out too soon fail";
-
 }
 
 TEST(MultiCradle, TwoCradlesFiveHundredPagers) { batch_on(2, 500); }

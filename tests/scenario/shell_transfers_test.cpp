@@ -1,9 +1,11 @@
 // qtprog read, verify and program on the simulated cradle, in-process: their statuses, their
 // lines, and the records and backups they leave, which are the screen's for the same transfer.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <csignal>
 #include <sstream>
 #include <thread>
 
@@ -252,6 +254,49 @@ TEST(ShellProgram, UsageErrors) {
         EXPECT_EQ(ran.status, 2) << line;
         EXPECT_EQ(ran.err.substr(0, ran.err.find('\n')), "qtprog program: " + line);
     }
+}
+
+TEST(ShellProgram, SigintInTheMiddleOfAPagerFinishesItsLineHonestly) {
+    Shop shop;
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(out[0]);
+        int fds[2];
+        if (::pipe(fds) != 0 || ::write(fds[1], "123456\n", 7) != 7) std::_Exit(99);
+        std::ostringstream o, e;
+        TestClock clock;
+        Shell shell{o, e, clock};
+        const int status = program_command({"--cradle", "sim:pager.bin", "--link-delay-us", "200",
+                                            "--password-fd", std::to_string(fds[0]), "image.bin"},
+                                           shell);
+        const std::string text = o.str() + "--\n" + e.str();
+        if (::write(out[1], text.data(), text.size()) < 0) std::_Exit(98);
+        std::_Exit(status);
+    }
+    ::close(out[1]);
+    // Signalled once its backup is kept: the write pass is under way or about to be.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!fs::exists("backups/1") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(fs::exists("backups/1"));
+    ::kill(child, SIGINT);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(text, "1000 stopped by a signal backups/1\n--\n");
+    const auto rows = finished(log_rows());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][col::outcome], "stopped by a signal");
+    EXPECT_EQ(rows[0][col::backup], "backups/1");
 }
 
 // The cradle's file put in and taken out by a hand that waits for each pager's line.

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/capcode_step.h"
 #include "core/csv.h"
 
 namespace qt {
@@ -199,6 +200,39 @@ TEST(BatchSequence, TheGuardAsksOnlyInABatchAndUnlessAllowed) {
     Batch unrecorded({}, false, nullptr);
     unrecorded.done({1001, nullptr}, Outcome::complete, true, 0);
     EXPECT_TRUE(unrecorded.earlier(st, 1001));
+}
+
+TEST(BatchSequence, PagersSideBySideTakeTheSequenceAndAFailedOnesCapcodesGoToTheNext) {
+    State first(0x7095);
+    capcode_set(first.old_12, 1, 2097150);  // two before the 21 bits wrap
+    capcode_set(first.old_12, 2, 806);      // the seventh of its group of eight from 800
+    first.m1 = 6;
+    Batch batch({}, false, nullptr);
+    batch.step({.capcode1 = true, .capcode2 = true}, first);
+    State a = first, b = first, c = first;
+    const auto ta = batch.take(a), tb = batch.take(b);
+    EXPECT_EQ(capcode_get(a.old_12, 1), 2097150u);
+    EXPECT_EQ(capcode_get(b.old_12, 1), 2097151u);
+    EXPECT_EQ(capcode_get(a.old_12, 2), 806u);
+    EXPECT_EQ(capcode_get(b.old_12, 2), 807u);
+    batch.done(*ta, Outcome::not_in_position, true, 0);  // a's capcodes are free again
+    const auto tc = batch.take(c);
+    EXPECT_EQ(capcode_get(c.old_12, 1), 2097150u);
+    batch.done(*tb, Outcome::complete, true, 0);
+    batch.done(*tc, Outcome::complete, true, 0);
+    // The next pager: the capcodes stepping the screen's way would give after two pagers.
+    State screen = first;
+    for (int i = 0; i < 2; ++i) {
+        (void)increase_capcode1(screen);
+        (void)increase_capcode2(screen);
+    }
+    State next = first;
+    batch.next_capcodes(next);
+    EXPECT_EQ(capcode_get(next.old_12, 1), capcode_get(screen.old_12, 1));
+    EXPECT_EQ(capcode_get(next.old_12, 2), capcode_get(screen.old_12, 2));
+    EXPECT_EQ(capcode_get(next.old_12, 2), 800u);
+    EXPECT_EQ(next.m1, screen.m1);
+    EXPECT_TRUE(batch.one_capcode_each(State(0x7095))) << "stepping capcode 1 is a batch";
 }
 
 }  // namespace
