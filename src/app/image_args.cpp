@@ -20,6 +20,7 @@ std::variant<ImageArgs, std::string> parsed_args(const Args& args, bool csv_allo
         } else if (arg == "--") {
             options = false;
         } else if (arg == "--help") {
+            if (auto error = nothing_after(args, i)) return *error;
             parsed.help = true;
         } else if (arg == "--csv" && csv_allowed) {
             parsed.csv = true;

@@ -8,7 +8,7 @@
 namespace qt {
 
 int usage_error(Shell& shell, std::string_view command, const std::string& line) {
-    shell.err << "qtprog " << command << ": " << line << "\n" << command_usage(command);
+    shell.err << "qtprog " << command << ": " << line << "\n" << try_help(command);
     return 2;
 }
 

@@ -30,7 +30,7 @@ int probe_command(const Args& args, Shell& shell);
 // One read pass on an open cradle and what it found, with probe's status.
 int probe_cradle(Port& port, Shell& shell);
 
-// A bad argument: one line naming the subcommand, then its usage; status 2.
+// A bad argument: one line naming the subcommand, then where its help is; status 2.
 int usage_error(Shell& shell, std::string_view command, const std::string& line);
 
 // The subcommand a first argument names, if it names one.

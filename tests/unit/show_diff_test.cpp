@@ -361,8 +361,8 @@ TEST(Show, UsageAndHelp) {
     TempFolder folder;
     const Ran none = run(show_command, {});
     EXPECT_EQ(none.status, 2);
-    EXPECT_TRUE(none.err.starts_with("qtprog show: no image file named\nusage: qtprog show"))
-        << none.err;
+    EXPECT_EQ(none.err,
+              "qtprog show: no image file named\nTry 'qtprog show --help' for more information.\n");
     const Ran bogus = run(show_command, {"--bogus", "a.img"});
     EXPECT_EQ(bogus.status, 2);
     EXPECT_TRUE(bogus.err.starts_with("qtprog show: unknown option '--bogus'\n")) << bogus.err;
