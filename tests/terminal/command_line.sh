@@ -58,10 +58,15 @@ head -c 128 /dev/zero > QT315P2.DAT
 status=$?
 [[ $status != 0 && ! -s out.txt && $(wc -l < err.txt) == 1 ]] && grep -q 'missing.img' err.txt ||
     fail "show of a missing file: status $status, $(cat err.txt)"
-{ head -c 96 /dev/zero; head -c 32 /dev/zero; } > zero.img
-"$qtprog" diff zero.img zero.img > out.txt 2> err.txt < /dev/null
+cp "$(dirname "$qtprog")/examples/example.img" .
+"$qtprog" diff example.img example.img > out.txt 2> err.txt < /dev/null
 [[ $? == 0 && ! -s out.txt && ! -s err.txt ]] || fail "diff of a file with itself"
-"$qtprog" show zero.img | grep -q '^Capcode #1 .* - 0$' || fail "show: no capcode line"
+# A file of no pager: shown all the same, after a warning.
+{ head -c 96 /dev/zero; head -c 32 /dev/zero; } > zero.img
+"$qtprog" show zero.img > out.txt 2> err.txt < /dev/null
+[[ $? == 0 ]] && grep -q '^Capcode #1 .* - 0$' out.txt || fail "show: no capcode line"
+grep -q '^qtprog show: zero.img: warning: no plausible pager image' err.txt ||
+    fail "show: no warning: $(cat err.txt)"
 "$qtprog" probe --cradle empty > out.txt 2> err.txt < /dev/null
 [[ $? == 1 ]] && grep -q '^no answer' out.txt || fail "probe of an empty cradle: $(cat out.txt)"
 # A cradle that cannot be opened is trouble: on stderr, the findings before it on stdout.
