@@ -75,12 +75,11 @@ std::variant<ImageArgs, int> parse_image_args(const Args& args, Shell& shell,
     auto parsed = parsed_args(args, csv_allowed);
     if (const auto* error = std::get_if<std::string>(&parsed))
         return usage_error(shell, command, *error);
-    ImageArgs& a = std::get<ImageArgs>(parsed);
-    if (a.help) {
+    if (std::get<ImageArgs>(parsed).help) {
         shell.out << command_usage(command);
         return 0;
     }
-    return std::move(a);
+    return std::get<ImageArgs>(std::move(parsed));
 }
 
 std::optional<Image> read_image(Shell& shell, std::string_view command, const std::string& file) {

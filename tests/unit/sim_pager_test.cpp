@@ -16,7 +16,7 @@ std::string faults_of(const sim::Pager& pager) {
 
 std::string hex(int b) {
     char text[3];
-    std::snprintf(text, sizeof text, "%02x", b);
+    (void)std::snprintf(text, sizeof text, "%02x", b);
     return text;
 }
 
