@@ -9,15 +9,16 @@ colour_codes() {
         tr ';' '\n' | grep -xE '3[0-8]|4[0-8]|9[0-7]|10[0-7]' || true
 }
 
-settings_screen_with() {  # the environment's assignment
+settings_screen_with() {  # the environment's assignment, and a name for the tmux server
     tmux -L "$socket" kill-server 2>/dev/null
+    socket="qtprog-test-$$-$2"
     start_shell_with "env $1 TERM=tmux-256color \"$qtprog\" --cradle empty; echo status=\$?"
     wait_for_text "PLEASE ENTER YOUR PASSWORD2:"
     keys 123456
     wait_for_text "[ 1st Capcode(address) input  ]"
 }
 
-settings_screen_with NO_COLOR=1
+settings_screen_with NO_COLOR=1 mono
 [[ -z $(colour_codes) ]] || fail "colours under NO_COLOR: $(colour_codes | sort -u | tr '\n' ' ')"
 pane=$(tmux -L "$socket" capture-pane -e -p)
 grep -qF $'\e[1;4;7m     QT-650 & QT-640  Pager Programmer VER4.2' <<<"$pane" ||
@@ -28,7 +29,7 @@ grep -qF $'\e[1mCapcode #1 - ' <<<"$pane" || fail "the labels are not bold"
 keys F10
 wait_for_text "status=1"
 
-settings_screen_with NO_COLOR=
+settings_screen_with NO_COLOR= colour
 [[ -n $(colour_codes) ]] || fail "no colours with NO_COLOR empty"
 keys F10
 wait_for_text "status=1"
