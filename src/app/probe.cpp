@@ -127,7 +127,8 @@ int probe_command(const Args& args, Shell& shell) {
 
     const bool simulated = device == "empty" || device.starts_with("sim:");
     if (!simulated) list_ports(shell);
-    if (usb_printer(device)) return say(shell.err, device + std::string(usb_printer_cannot), trouble);
+    if (usb_printer(device))
+        return say(shell.err, device + std::string(usb_printer_cannot), trouble);
     auto cradle = open_cradle(device, true, unit_us, "", "", shell.clock);
     if (const auto* error = std::get_if<std::string>(&cradle))
         return say(shell.err, "cradle: " + *error, trouble);
