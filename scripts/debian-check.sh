@@ -27,5 +27,12 @@ grep -q '100% tests passed' "$work/build.log" || fail "dh_auto_test ran no tests
 mkdir -p "$output"
 mv "$work"/qtprog_*.dsc "$work"/qtprog_*.tar.* "$work"/*.deb "$output"/
 deb=$(ls "$output"/qtprog_*.deb)
+doc=./usr/share/doc/qtprog
+dpkg-deb --fsys-tarfile "$deb" | tar -xO "$doc/copyright" | cmp -s - docs/copyright ||
+  fail "the package's copyright file is not docs/copyright"
+# dh_compress gzips the README where it is over 4 kB, as Debian does with documents.
+dpkg-deb --fsys-tarfile "$deb" | tar -xO --wildcards "$doc/README.md*" | gzip -dcf |
+  cmp -s - docs/README.md ||
+  fail "the package's README is not the user's, docs/README.md"
 lintian --pedantic -E -I --fail-on error,warning "$output"/qtprog_*.dsc "$deb"
 echo "debian ok: $output/$(basename "$deb") and its source, lintian: nothing above info"

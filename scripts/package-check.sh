@@ -21,6 +21,9 @@ for file in copyright changelog.gz README.md examples/QT315P2.DAT examples/pager
   examples/other-agent.bin examples/example.img; do
   test -f "$doc/$file" || fail "no $file in usr/share/doc/qtprog"
 done
+grep -q '^## A first session' "$doc/README.md" && ! grep -q '^## Development' "$doc/README.md" ||
+  fail "README.md is not the user's README"
+cmp -s docs/copyright "$doc/copyright" || fail "the copyright file is not docs/copyright"
 [ "$(stat -c %s "$doc/examples/QT315P2.DAT")" = 128 ] || fail "the example agent file is not 128 bytes"
 [ "$(stat -c %s "$doc/examples/pager.bin")" = 64 ] || fail "the example pager is not 64 bytes"
 grep -q libncursesw <<<"$(dpkg-deb -f "$deb" Depends)" || fail "no libncursesw in Depends"
