@@ -3,6 +3,8 @@
 #include <array>
 #include <charconv>
 
+#include "app/shell.h"
+
 namespace qt {
 
 namespace {
@@ -86,27 +88,6 @@ constexpr std::array<InfoRow, 2> info_rows = {{
     {"--version", "show the version and exit", Info::version},
 }};
 
-struct CommandUsage {
-    std::string_view name;
-    std::string_view synopsis;  // after "qtprog "
-    std::string_view about;     // lines of two blanks' indent
-};
-
-constexpr std::array<CommandUsage, 3> command_usages = {{
-    {"show", "show [--csv] [--band RANGE] FILE...",
-     "  every setting of each image file by the settings screen's labels, one per\n"
-     "  line; status 1 when a file could not be read\n"
-     "  --csv               one header line, then one row per file\n"
-     "  --band RANGE        137-174 (the default, as the program starts) or 450-466:\n"
-     "                      the band of the frequency, which image files do not keep\n"},
-    {"diff", "diff [--band RANGE] A B",
-     "  the settings that differ between two image files: label, value in A -> value\n"
-     "  in B; status 0 when none differ, 1 when some do, 2 on trouble\n"},
-    {"probe", "probe [--cradle DEVICE]",
-     "  the parallel ports, this user's access to them and what one read finds in the\n"
-     "  cradle; status 0 when a pager answered, 1 when none did, 2 on trouble\n"},
-}};
-
 constexpr std::size_t help_col = 22;     // where an option's help starts
 constexpr std::size_t usage_width = 80;  // the synopsis wraps before it
 
@@ -137,7 +118,7 @@ std::string synopsis() {
 
 std::string full_text() {
     std::string text = synopsis();
-    for (const auto& c : command_usages) text += "       qtprog " + std::string(c.synopsis) + "\n";
+    for (const auto& c : subcommands()) text += "       qtprog " + std::string(c.synopsis) + "\n";
     for (const auto& o : option_rows) {
         const std::string left =
             std::string(o.name) + (o.value.empty() ? "" : " ") + std::string(o.value);
@@ -148,7 +129,7 @@ std::string full_text() {
         "qtprog works in the current folder, where QT315P2.DAT, the agent password file,\n"
         "must be.\n"
         "The subcommands start no screen; each takes --help:\n";
-    for (const auto& c : command_usages) text += std::string(c.name) + "\n" + std::string(c.about);
+    for (const auto& c : subcommands()) text += std::string(c.name) + "\n" + std::string(c.about);
     return text;
 }
 
@@ -166,7 +147,7 @@ const std::string& usage_text() {
 }
 
 std::string command_usage(std::string_view name) {
-    for (const auto& c : command_usages)
+    for (const auto& c : subcommands())
         if (c.name == name)
             return "usage: qtprog " + std::string(c.synopsis) + "\n" + std::string(c.about);
     return usage_text();
