@@ -36,14 +36,18 @@ int run(const qt::Options& options, const std::vector<std::string>& command_line
     Port& port = *std::get<std::unique_ptr<Port>>(cradle);
     if (auto why = Terminal::unusable()) return fail(*why);
 
-    Terminal terminal;
-    Console console(0x07);
-    console.set_presenter(&terminal.presenter());
-    Keyboard keyboard(terminal.keys(), console);
-    Platform pf{console, keyboard, clock, terminal.speaker(), port};
-    FileRecords records;
-    System sys{st, pf, options.link_delay_us, options.records ? &records : nullptr};
-    return run_program(sys);
+    int status = 1;
+    {
+        Terminal terminal;
+        Console console(0x07);
+        console.set_presenter(&terminal.presenter());
+        Keyboard keyboard(terminal.keys(), console);
+        Platform pf{console, keyboard, clock, terminal.speaker(), port};
+        FileRecords records;
+        System sys{st, pf, options.link_delay_us, options.records ? &records : nullptr};
+        status = run_program(sys);
+    }
+    return status;
 }
 
 }  // namespace
