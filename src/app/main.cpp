@@ -48,7 +48,6 @@ int run(const qt::Options& options, const std::vector<std::string>& command_line
                    cradle_files(options.cradle, options.port_log)};
         status = run_program(sys);
     }
-    if (auto line = unreached(port)) fail(*line);
     return status;
 }
 
@@ -69,8 +68,8 @@ int main(int argc, char** argv) {
     }
     const ParseResult parsed = parse_options(args);
     if (const auto* error = std::get_if<std::string>(&parsed)) {
-        std::cerr << "qtprog: " << *error << "\n" << usage_text();
-        return 1;
+        std::cerr << "qtprog: " << *error << "\n" << try_help();
+        return 2;  // as the subcommands: no screen has started
     }
     if (const auto* info = std::get_if<Info>(&parsed)) {
         std::cout << (*info == Info::help ? usage_text() : "qtprog " QTPROG_VERSION "\n");

@@ -28,5 +28,10 @@ ParseResult parse_options(const std::vector<std::string>& args);
 const std::string& usage_text();  // the program's and its subcommands'
 // The usage of one subcommand: its synopsis and what it does.
 std::string command_usage(std::string_view name);
+// The line after a usage error: where the help is, the program's or a subcommand's.
+std::string try_help(std::string_view command = {});
+
+// --help and --version end the arguments: the error line for a word after args[i], if any.
+std::optional<std::string> nothing_after(const std::vector<std::string>& args, std::size_t i);
 
 }  // namespace qt

@@ -91,6 +91,12 @@ std::array<BoxRow, 5> message_rows(const BoxRow& message, std::size_t width,
     return rows;
 }
 
+// What the row under a failed transfer's message says: the port's fault, or why no pager can
+// be reached through this port at all.
+std::optional<std::string> why_failed(const System& sys, const std::optional<std::string>& fault) {
+    return fault ? fault : sys.pf.port.unreachable();
+}
+
 // A refusal in the help box: the error tone, the message, a key.
 void refusal(System& sys, std::string_view message,
              const std::optional<std::string>& fault = std::nullopt) {
@@ -115,7 +121,7 @@ Outcome agent_code_check(System& sys, const PassEnd& end, TransferRecord& rec) {
     }
     record(sys, rec, outcome);
     refusal(sys, outcome == Outcome::wrong_agent ? tx::wrong_agent : tx::not_in_position,
-            end.port_fault);
+            why_failed(sys, end.port_fault));
     return outcome;
 }
 
@@ -154,7 +160,7 @@ void getepr1(System& sys) {
     record(sys, rec, outcome);
     if (outcome != Outcome::complete) {
         err_sound(sys);
-        result_screen(sys, false, tx::verify_error, false, 1500, end.port_fault);
+        result_screen(sys, false, tx::verify_error, false, 1500, why_failed(sys, end.port_fault));
     } else {
         result_screen(sys, true, tx::verify_right, false, 1000);
     }
@@ -191,7 +197,7 @@ void outepr(System& sys) {
     record(sys, rec, outcome);
     if (outcome != Outcome::complete) {
         err_sound(sys);
-        result_screen(sys, false, tx::program_failure, true, 1500, fault);
+        result_screen(sys, false, tx::program_failure, true, 1500, why_failed(sys, fault));
         return;
     }
     result_screen(sys, true, tx::program_complete, true, 1500);
