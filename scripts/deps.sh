@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a task needs, where they are missing.
-# Usage: deps.sh NEED...   build (always): the program; package: cpack's Debian package and
-# lintian; test: the tests and benchmarks; fuzz: clang's libFuzzer; ci: clang and clang-tidy.
+# Usage: deps.sh NEED...   build (always): the program; package: cpack's Debian package, the
+# Debian source package's build (debhelper) and lintian; test: the tests and benchmarks;
+# fuzz: clang's libFuzzer; ci: clang, clang-tidy and cppcheck.
 set -euo pipefail
 declare -A needs=(
   [build]="g++ make cmake ninja-build pkg-config libncurses-dev"
-  [package]="dpkg-dev file lintian"
+  [package]="dpkg-dev file lintian debhelper libgtest-dev"
   [test]="libgtest-dev libbenchmark-dev tmux dosfstools fusefat"
   [fuzz]="clang-14 libclang-rt-14-dev"
-  [ci]="clang-14 clang-tidy-14"
+  [ci]="clang-14 clang-tidy-14 cppcheck"
 )
 packages=()
 for need in build "$@"; do

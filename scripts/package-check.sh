@@ -17,17 +17,21 @@ doc=$root/usr/share/doc/qtprog
 test -x "$bin" || fail "no usr/bin/qtprog"
 "$bin" --version
 zcat "$root/usr/share/man/man1/qtprog.1.gz" | grep '^\.SH SYNOPSIS' >/dev/null || fail "no manual page"
-for file in copyright changelog.gz README.md examples/QT315P2.DAT examples/pager.bin; do
+for file in copyright changelog.gz README.md examples/QT315P2.DAT examples/pager.bin \
+  examples/other-agent.bin examples/example.img; do
   test -f "$doc/$file" || fail "no $file in usr/share/doc/qtprog"
 done
+grep -q '^## A first session' "$doc/README.md" && ! grep -q '^## Development' "$doc/README.md" ||
+  fail "README.md is not the user's README"
+cmp -s docs/copyright "$doc/copyright" || fail "the copyright file is not docs/copyright"
 [ "$(stat -c %s "$doc/examples/QT315P2.DAT")" = 128 ] || fail "the example agent file is not 128 bytes"
 [ "$(stat -c %s "$doc/examples/pager.bin")" = 64 ] || fail "the example pager is not 64 bytes"
 grep -q libncursesw <<<"$(dpkg-deb -f "$deb" Depends)" || fail "no libncursesw in Depends"
 [ "$(dpkg-deb -f "$deb" Description | wc -l)" -gt 3 ] || fail "no extended description"
 # The changelog's newest entry names the package's version and maintainer.
 for field in Version Maintainer; do
-  [ "$(dpkg-parsechangelog -l docs/changelog -S $field)" = "$(dpkg-deb -f "$deb" $field)" ] ||
-    fail "docs/changelog and the package differ in $field"
+  [ "$(dpkg-parsechangelog -l debian/changelog -S $field)" = "$(dpkg-deb -f "$deb" $field)" ] ||
+    fail "debian/changelog and the package differ in $field"
 done
 
 # Whole outputs, not pipes into grep -q, which would cut the pipe under pipefail.

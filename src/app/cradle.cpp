@@ -37,24 +37,18 @@ std::string shell_word(const std::string& word) {
     return quoted + "'";
 }
 
-// The default port when it is absent: no port, which remembers why and whether a pass tried it.
+// The default port when it is absent: no port, which says why a transfer reached no pager.
 class AbsentPort final : public Port {
 public:
     explicit AbsentPort(std::string why) : why_(std::move(why)) {}
     std::array<std::uint16_t, 2> bios_bases() override { return none_.bios_bases(); }
     void out(std::uint16_t port, std::uint8_t value) override { none_.out(port, value); }
     std::uint8_t in(std::uint16_t port) override { return none_.in(port); }
-    void end_pass() override { tried_ = true; }
-
-    std::optional<std::string> unreached() const {
-        if (!tried_) return std::nullopt;
-        return "no pager could be reached: " + why_;
-    }
+    std::optional<std::string> unreachable() const override { return why_; }
 
 private:
     NoPort none_;
     std::string why_;
-    bool tried_ = false;
 };
 
 std::variant<std::unique_ptr<Port>, std::string> open_port(const std::string& name, bool named,
@@ -71,20 +65,13 @@ std::variant<std::unique_ptr<Port>, std::string> open_port(const std::string& na
     if (auto* error = std::get_if<PpdevPort::Error>(&port)) {
         // The default port may be missing: editing and files still work, the link finds no pager.
         const bool absent = error->err == ENOENT || error->err == ENXIO || error->err == ENODEV;
-        if (!named && absent) return std::make_unique<AbsentPort>(error->line);
+        if (!named && absent) return std::make_unique<AbsentPort>(error->brief);
         return error->line;
     }
     return std::unique_ptr<Port>(std::move(std::get<std::unique_ptr<PpdevPort>>(port)));
 }
 
 }  // namespace
-
-std::optional<std::string> unreached(Port& cradle) {
-    Port* port = &cradle;
-    if (auto* log = dynamic_cast<PortLog*>(port)) port = &log->logged();
-    const auto* absent = dynamic_cast<const AbsentPort*>(port);
-    return absent != nullptr ? absent->unreached() : std::nullopt;
-}
 
 std::variant<std::unique_ptr<Port>, std::string> open_cradle(const std::string& device, bool named,
                                                              unsigned delay_us,

@@ -14,8 +14,9 @@
 namespace qt {
 
 // The port for a cradle named as on the command line, or a line that says why it cannot be used.
-// An absent device that was not named is no port; a log path wraps the port in a port log, which
-// is appended to and starts with log_heading. The agent password file is never a port log.
+// An absent device that was not named is no port, which tells the transfers why; a log path wraps
+// the port in a port log, which is appended to and starts with log_heading. The agent password file
+// is never a port log.
 std::variant<std::unique_ptr<Port>, std::string> open_cradle(const std::string& device, bool named,
                                                              unsigned delay_us,
                                                              const std::string& log_path,
@@ -29,9 +30,5 @@ std::vector<std::string> cradle_files(const std::string& device, const std::stri
 // The port log's first line of a run: "# started <local time>: <command line>", the words quoted
 // as a shell would need them, so that the line stays one line.
 std::string port_log_heading(const std::vector<std::string>& command_line, std::time_t started);
-
-// When the default port was absent and a transfer tried to reach a pager: the line that says
-// why none could be reached, for after the screen is gone.
-std::optional<std::string> unreached(Port& cradle);
 
 }  // namespace qt

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/options.h"
+#include "core/agent_file.h"
 #include "files/image_read.h"
 #include "screen/screen_texts.h"
 
@@ -20,6 +21,7 @@ std::variant<ImageArgs, std::string> parsed_args(const Args& args, bool csv_allo
         } else if (arg == "--") {
             options = false;
         } else if (arg == "--help") {
+            if (auto error = nothing_after(args, i)) return *error;
             parsed.help = true;
         } else if (arg == "--csv" && csv_allowed) {
             parsed.csv = true;
@@ -42,6 +44,30 @@ std::variant<ImageArgs, std::string> parsed_args(const Args& args, bool csv_allo
     return parsed;
 }
 
+// A pager's frequency lies in one of its two bands, read in that band.
+bool frequency_in_a_band(const Image& image) {
+    struct Band {
+        int mutl;
+        std::uint64_t low_hz, high_hz;
+    };
+    constexpr Band bands[] = {{2, 137000000, 174000000}, {3, 450000000, 466000000}};
+    return std::any_of(std::begin(bands), std::end(bands), [&](const Band& band) {
+        const auto hz = frequency_of_image(image, band.mutl);
+        return hz && *hz >= band.low_hz && *hz <= band.high_hz;
+    });
+}
+
+// What makes a file that reads as an image doubtful, shown as it is all the same: the agent
+// password file, or a frequency that no pager of either band has.
+std::optional<std::string> doubt_of(const std::string& file, const Image& image) {
+    if (is_agent_file(file)) return "this is the agent password file in use, not an image file";
+    if (!frequency_in_a_band(image))
+        return "no plausible pager image: its frequency lies outside both bands (" +
+               std::string(screen_text::bands[0]) + " and " + std::string(screen_text::bands[1]) +
+               " MHz)";
+    return std::nullopt;
+}
+
 }  // namespace
 
 std::variant<ImageArgs, int> parse_image_args(const Args& args, Shell& shell,
@@ -49,23 +75,24 @@ std::variant<ImageArgs, int> parse_image_args(const Args& args, Shell& shell,
     auto parsed = parsed_args(args, csv_allowed);
     if (const auto* error = std::get_if<std::string>(&parsed))
         return usage_error(shell, command, *error);
-    ImageArgs& a = std::get<ImageArgs>(parsed);
-    if (a.help) {
+    if (std::get<ImageArgs>(parsed).help) {
         shell.out << command_usage(command);
         return 0;
     }
-    return std::move(a);
+    return std::get<ImageArgs>(std::move(parsed));
 }
 
 std::optional<Image> read_image(Shell& shell, std::string_view command, const std::string& file) {
     const auto read = read_image_file(file);
+    const std::string named = "qtprog " + std::string(command) + ": " + file + ": ";
     if (const auto* error = std::get_if<ImageReadError>(&read)) {
-        shell.err << "qtprog " << command << ": " << file << ": " << describe(*error) << "\n";
+        shell.err << named << describe(*error) << "\n";
         return std::nullopt;
     }
     const auto& bytes = std::get<ImageFileBytes>(read);
     Image image{};
     std::copy_n(bytes.begin(), image.size(), image.begin());
+    if (auto doubt = doubt_of(file, image)) shell.err << named << "warning: " << *doubt << "\n";
     return image;
 }
 

@@ -25,7 +25,9 @@ struct ImageArgs {
 std::variant<ImageArgs, int> parse_image_args(const Args& args, Shell& shell,
                                               std::string_view command, bool csv_allowed);
 
-// The working image of an image file, or none after a line on err naming the file and why.
+// The working image of an image file, or none after a line on err naming the file and why. A
+// file that is the agent password file, or whose frequency lies in neither band, is read all
+// the same after a warning on err.
 std::optional<Image> read_image(Shell& shell, std::string_view command, const std::string& file);
 
 // Every setting of an image, a line each, as show prints one file.

@@ -3,67 +3,21 @@
 #include <array>
 #include <charconv>
 
+#include "app/shell.h"
+
 namespace qt {
 
 namespace {
 
-struct CommandUsage {
+// One option of the program: its name, the word its value is called by (empty for one that
+// takes none), its help (continuation lines start with a line break) and what it sets. An
+// option is one row here; the parser and the usage read the rows.
+struct OptionRow {
     std::string_view name;
-    std::string_view synopsis;  // after "qtprog "
-    std::string_view about;     // lines of two blanks' indent
+    std::string_view value;
+    std::string_view help;
+    std::optional<std::string> (*apply)(Options& options, const std::string& value);
 };
-
-constexpr std::array<CommandUsage, 3> command_usages = {{
-    {"show", "show [--csv] [--band RANGE] FILE...",
-     "  every setting of each image file by the settings screen's labels, one per line;\n"
-     "  status 1 when a file could not be read\n"
-     "  --csv               one header line, then one row per file\n"
-     "  --band RANGE        137-174 (the default, as the program starts) or 450-466: the band\n"
-     "                      of the frequency, which image files do not keep\n"},
-    {"diff", "diff [--band RANGE] A B",
-     "  the settings that differ between two image files: label, value in A -> value in B;\n"
-     "  status 0 when none differ, 1 when some do, 2 on trouble\n"},
-    {"probe", "probe [--cradle DEVICE]",
-     "  the parallel ports, this user's access to them and what one read finds in the\n"
-     "  cradle; status 0 when a pager answered, 1 when none did, 2 on trouble\n"},
-}};
-
-std::string full_text() {
-    std::string text =
-        "usage: qtprog [--cradle DEVICE] [--default-pin DDDD] [--link-delay-us N] [--port-log "
-        "FILE]\n"
-        "              [--no-records] [--help] [--version]\n";
-    for (const auto& c : command_usages) text += "       qtprog " + std::string(c.synopsis) + "\n";
-    text +=
-        "  --cradle DEVICE     /dev/parportN (default /dev/parport0), sim:FILE (a simulated pager\n"
-        "                      kept in a 64-byte file), or empty (a cradle with no pager)\n"
-        "  --default-pin DDDD  the default pager password: four decimal digits (default 7095)\n"
-        "  --link-delay-us N   the link's unit wait in microseconds (default 1000)\n"
-        "  --port-log FILE     log every port access: \"<microseconds> <w|r> <port> <value>\"\n"
-        "  --no-records        keep no backups/ of pagers and no qtprog-log.csv of transfers\n"
-        "  --help              show this help and exit\n"
-        "  --version           show the version and exit\n"
-        "qtprog works in the current folder, where QT315P2.DAT (the agent password file) lives.\n"
-        "The subcommands start no screen; each takes --help:\n";
-    for (const auto& c : command_usages) text += std::string(c.name) + "\n" + std::string(c.about);
-    return text;
-}
-
-}  // namespace
-
-const std::string& usage_text() {
-    static const std::string text = full_text();
-    return text;
-}
-
-std::string command_usage(std::string_view name) {
-    for (const auto& c : command_usages)
-        if (c.name == name)
-            return "usage: qtprog " + std::string(c.synopsis) + "\n" + std::string(c.about);
-    return usage_text();
-}
-
-namespace {
 
 std::optional<std::uint16_t> parse_pin(const std::string& text) {
     if (text.size() != 4) return std::nullopt;
@@ -83,49 +37,184 @@ std::optional<unsigned> parse_unsigned(const std::string& text) {
     return value;
 }
 
+constexpr std::array<OptionRow, 8> option_rows = {{
+    {"--cradle", "DEVICE",
+     "/dev/parportN (default /dev/parport0), sim:FILE (a\n"
+     "simulated pager kept in a 64-byte file), or empty (a\n"
+     "cradle with no pager)",
+     [](Options& o, const std::string& value) -> std::optional<std::string> {
+         if (value.empty()) return "--cradle needs a device";
+         o.cradle = value;
+         o.cradle_named = true;
+         return std::nullopt;
+     }},
+    {"--default-pin", "DDDD", "the default pager password: four decimal digits\n(default 7095)",
+     [](Options& o, const std::string& value) -> std::optional<std::string> {
+         const auto pin = parse_pin(value);
+         if (!pin) return "--default-pin takes four decimal digits, not '" + value + "'";
+         o.default_pin = *pin;
+         return std::nullopt;
+     }},
+    {"--link-delay-us", "N", "the link's unit wait in microseconds (default 1000)",
+     [](Options& o, const std::string& value) -> std::optional<std::string> {
+         const auto us = parse_unsigned(value);
+         if (!us)
+             return "--link-delay-us takes microseconds from 0 to 1000000, not '" + value + "'";
+         o.link_delay_us = *us;
+         return std::nullopt;
+     }},
+    {"--port-log", "FILE",
+     "log every port access, a line each:\n\"<microseconds> <w|r> <port> <value>\"",
+     [](Options& o, const std::string& value) -> std::optional<std::string> {
+         if (value.empty()) return "--port-log needs a file name";
+         o.port_log = value;
+         return std::nullopt;
+     }},
+    {"--no-records", "", "keep no backups/ of pagers and no qtprog-log.csv of\ntransfers",
+     [](Options& o, const std::string&) -> std::optional<std::string> {
+         o.records = false;
+         return std::nullopt;
+     }},
+    {"--capcodes", "FILE",
+     "program capcodes from a list, one pager a line (CSV:\ncapcode 1, capcode 2, label), "
+     "resuming after the\nrows the log shows programmed",
+     [](Options& o, const std::string& value) -> std::optional<std::string> {
+         if (value.empty()) return "--capcodes needs a file name";
+         o.capcodes = value;
+         return std::nullopt;
+     }},
+    {"--allow-duplicates", "", "no question before a capcode 1 the log shows as\nprogrammed",
+     [](Options& o, const std::string&) -> std::optional<std::string> {
+         o.allow_duplicates = true;
+         return std::nullopt;
+     }},
+    {"--no-batch-line", "", "leave the bottom row blank",
+     [](Options& o, const std::string&) -> std::optional<std::string> {
+         o.batch_line = false;
+         return std::nullopt;
+     }},
+}};
+
+struct InfoRow {
+    std::string_view name;
+    std::string_view help;
+    Info info;
+};
+
+constexpr std::array<InfoRow, 2> info_rows = {{
+    {"--help", "show this help and exit", Info::help},
+    {"--version", "show the version and exit", Info::version},
+}};
+
+constexpr std::size_t help_col = 22;     // where an option's help starts
+constexpr std::size_t usage_width = 80;  // the synopsis wraps before it
+
+std::string help_line(std::string_view left, std::string_view help) {
+    std::string line = "  " + std::string(left);
+    line.resize(help_col - 1, ' ');
+    line += ' ';
+    for (char c : help) line += c == '\n' ? "\n" + std::string(help_col, ' ') : std::string(1, c);
+    return line + "\n";
+}
+
+std::string synopsis() {
+    const std::string head = "usage: qtprog";
+    std::string text = head, line = head;
+    auto add = [&](const std::string& word) {
+        if (line.size() + 1 + word.size() > usage_width) {
+            text += "\n" + std::string(head.size(), ' ');
+            line = std::string(head.size(), ' ');
+        }
+        text += " " + word;
+        line += " " + word;
+    };
+    for (const auto& o : option_rows)
+        add("[" + std::string(o.name) + (o.value.empty() ? "" : " ") + std::string(o.value) + "]");
+    for (const auto& i : info_rows) add("[" + std::string(i.name) + "]");
+    return text + "\n";
+}
+
+// The options of every subcommand that drives the cradle.
+constexpr std::string_view cradle_options =
+    "  --password-fd N     the agent password: the first line read from descriptor N;\n"
+    "                      without it, asked on the terminal, unseen\n"
+    "  --link-delay-us N   the link's unit wait in microseconds (default 1000)\n"
+    "  --no-records        keep no backups/ of pagers and no qtprog-log.csv of\n"
+    "                      transfers\n";
+
+std::string full_text() {
+    std::string text = synopsis();
+    for (const auto& c : subcommands()) text += "       qtprog " + std::string(c.synopsis) + "\n";
+    for (const auto& o : option_rows) {
+        const std::string left =
+            std::string(o.name) + (o.value.empty() ? "" : " ") + std::string(o.value);
+        text += help_line(left, o.help);
+    }
+    for (const auto& i : info_rows) text += help_line(i.name, i.help);
+    text +=
+        "qtprog works in the current folder, where QT315P2.DAT, the agent password file,\n"
+        "must be.\n"
+        "The subcommands start no screen; each takes --help:\n";
+    for (const auto& c : subcommands()) text += std::string(c.name) + "\n" + std::string(c.about);
+    text += "read, verify and program also take (OPTION):\n" + std::string(cradle_options);
+    return text;
+}
+
+const OptionRow* option_named(std::string_view name) {
+    for (const auto& o : option_rows)
+        if (o.name == name) return &o;
+    return nullptr;
+}
+
 }  // namespace
+
+const std::string& usage_text() {
+    static const std::string text = full_text();
+    return text;
+}
+
+std::string command_usage(std::string_view name) {
+    for (const auto& c : subcommands())
+        if (c.name == name)
+            return "usage: qtprog " + std::string(c.synopsis) + "\n" + std::string(c.about) +
+                   (c.drives_cradle ? std::string(cradle_options) : std::string());
+    return usage_text();
+}
+
+std::string try_help(std::string_view command) {
+    const std::string program = command.empty() ? "qtprog" : "qtprog " + std::string(command);
+    return "Try '" + program + " --help' for more information.\n";
+}
+
+std::optional<std::string> nothing_after(const std::vector<std::string>& args, std::size_t i) {
+    if (i + 1 >= args.size()) return std::nullopt;
+    return "unexpected argument '" + args[i + 1] + "' after " + args[i];
+}
 
 ParseResult parse_options(const std::vector<std::string>& args) {
     Options options;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
-        if (arg == "--help") return Info::help;
-        if (arg == "--version") return Info::version;
-        if (arg == "--no-records") {
-            options.records = false;
-            continue;
+        for (const auto& info : info_rows) {
+            if (arg != info.name) continue;
+            if (auto error = nothing_after(args, i)) return *error;
+            return info.info;
         }
-        std::string name = arg, value;
-        bool has_value = false;
-        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos) {
-            name = arg.substr(0, eq);
+        if (!arg.starts_with("-"))
+            return (i == 0 ? "unknown command '" : "unexpected argument '") + arg + "'";
+        const auto eq = arg.find('=');
+        const std::string name = arg.substr(0, eq);
+        const OptionRow* row = option_named(name);
+        if (row == nullptr) return "unknown option '" + arg + "'";
+        std::string value;
+        if (eq != std::string::npos) {
+            if (row->value.empty()) return "option " + name + " takes no value";
             value = arg.substr(eq + 1);
-            has_value = true;
-        }
-        const bool known = name == "--cradle" || name == "--default-pin" ||
-                           name == "--link-delay-us" || name == "--port-log";
-        if (!known) return "unknown option '" + arg + "'";
-        if (!has_value) {
+        } else if (!row->value.empty()) {
             if (i + 1 >= args.size()) return "option " + name + " needs a value";
             value = args[++i];
         }
-        if (name == "--cradle") {
-            if (value.empty()) return std::string("--cradle needs a device");
-            options.cradle = value;
-            options.cradle_named = true;
-        } else if (name == "--default-pin") {
-            auto pin = parse_pin(value);
-            if (!pin) return "--default-pin takes four decimal digits, not '" + value + "'";
-            options.default_pin = *pin;
-        } else if (name == "--link-delay-us") {
-            auto us = parse_unsigned(value);
-            if (!us)
-                return "--link-delay-us takes microseconds from 0 to 1000000, not '" + value + "'";
-            options.link_delay_us = *us;
-        } else {
-            if (value.empty()) return std::string("--port-log needs a file name");
-            options.port_log = value;
-        }
+        if (auto error = row->apply(options, value)) return *error;
     }
     return options;
 }

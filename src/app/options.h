@@ -17,6 +17,9 @@ struct Options {
     unsigned link_delay_us = 1000;
     std::string port_log;  // empty: no log
     bool records = true;   // backups before programming, a log line per transfer
+    std::string capcodes;  // a capcode list; empty: none
+    bool allow_duplicates = false;
+    bool batch_line = true;
 };
 
 enum class Info { help, version };
@@ -28,5 +31,10 @@ ParseResult parse_options(const std::vector<std::string>& args);
 const std::string& usage_text();  // the program's and its subcommands'
 // The usage of one subcommand: its synopsis and what it does.
 std::string command_usage(std::string_view name);
+// The line after a usage error: where the help is, the program's or a subcommand's.
+std::string try_help(std::string_view command = {});
+
+// --help and --version end the arguments: the error line for a word after args[i], if any.
+std::optional<std::string> nothing_after(const std::vector<std::string>& args, std::size_t i);
 
 }  // namespace qt

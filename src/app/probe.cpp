@@ -56,23 +56,24 @@ std::vector<std::string> nodes(const fs::path& dir, std::string_view prefix) {
     return found;
 }
 
-// Each port is opened and claimed as the program would, and at once let go.
+// Each port is opened and claimed as the program would, and at once let go. What stands in
+// the way is trouble, on err; a port that can be used is a finding.
 void list_ports(Shell& shell) {
     const auto ports = nodes(shell.dev, "parport");
-    if (ports.empty()) shell.out << no_ports << "\n";
+    if (ports.empty()) shell.err << no_ports << "\n";
     for (const auto& port : ports) {
         auto opened = PpdevPort::open(port);
         if (const auto* error = std::get_if<PpdevPort::Error>(&opened))
-            shell.out << error->line << "\n";
+            shell.err << error->line << "\n";
         else
             shell.out << port << ": this user may open and claim it\n";
     }
     for (const auto& printer : nodes(shell.dev / "usb", "lp"))
-        shell.out << printer << usb_printer_cannot << "\n";
+        shell.err << printer << usb_printer_cannot << "\n";
 }
 
-Status say(Shell& shell, std::string_view line, Status status) {
-    shell.out << line << "\n";
+Status say(std::ostream& to, std::string_view line, Status status) {
+    to << line << "\n";
     return status;
 }
 
@@ -83,11 +84,11 @@ Status report_answer(Shell& shell, const PassEnd& end,
                      const std::array<std::uint8_t, pager_bytes>& got) {
     const ConstPagerBytes bytes(got.data(), pager_bytes);
     const std::uint8_t code = got[pager_agent_code];
-    if (end.port_fault) return say(shell, "port: " + *end.port_fault, trouble);
+    if (end.port_fault) return say(shell.err, "port: " + *end.port_fault, trouble);
     if (heard(end, bytes) != Outcome::complete)
-        return say(shell, end.line_free ? nothing_answered_text : line_low_text, no_answer);
-    if (agent_code_unread(bytes)) return say(shell, askew_text, no_answer);
-    if (code == 0) return say(shell, blank_text, answered);
+        return say(shell.out, end.line_free ? nothing_answered_text : line_low_text, no_answer);
+    if (agent_code_unread(bytes)) return say(shell.out, askew_text, no_answer);
+    if (code == 0) return say(shell.out, blank_text, answered);
     std::array<std::uint8_t, 128> agent_file{};
     if (auto why = load_agent_file(agent_file)) {
         shell.out << "a pager locked to agent code " << hex(code)
@@ -109,6 +110,7 @@ int probe_command(const Args& args, Shell& shell) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
         if (arg == "--help") {
+            if (auto error = nothing_after(args, i)) return usage_error(shell, name, *error);
             shell.out << command_usage(name);
             return 0;
         }
@@ -125,10 +127,11 @@ int probe_command(const Args& args, Shell& shell) {
 
     const bool simulated = device == "empty" || device.starts_with("sim:");
     if (!simulated) list_ports(shell);
-    if (usb_printer(device)) return say(shell, device + std::string(usb_printer_cannot), trouble);
+    if (usb_printer(device))
+        return say(shell.err, device + std::string(usb_printer_cannot), trouble);
     auto cradle = open_cradle(device, true, unit_us, "", "", shell.clock);
     if (const auto* error = std::get_if<std::string>(&cradle))
-        return say(shell, "cradle: " + *error, trouble);
+        return say(shell.err, "cradle: " + *error, trouble);
     shell.out << "cradle " << device << ": opened; one read pass\n";
     return probe_cradle(*std::get<std::unique_ptr<Port>>(cradle), shell);
 }

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <thread>
 
+#include "app/capcode_list_file.h"
 #include "app/shell_report.h"
 #include "app/shell_view.h"
 #include "app/transfer_start.h"
@@ -14,34 +15,12 @@
 #include "files/safe_write.h"
 #include "link/watch.h"
 #include "platform/program_end.h"
-#include "platform/whole_file.h"
 
 namespace qt {
 
 namespace {
 
 constexpr std::string_view name = "program";
-constexpr std::size_t list_limit = std::size_t{16} << 20;  // far more than a list of pagers
-
-// The capcode list, or none after a line naming the file and the line at fault.
-std::optional<std::vector<ListRow>> capcode_list(Shell& shell, const std::string& file) {
-    const auto read = read_regular_file(file, list_limit);
-    if (const int* fault = std::get_if<int>(&read)) {
-        shell.err << "qtprog " << name << ": " << file << ": " << read_fault_text(*fault) << "\n";
-        return std::nullopt;
-    }
-    const auto& bytes = std::get<std::vector<std::uint8_t>>(read);
-    const auto parsed = parse_capcode_list(
-        std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
-    if (const auto* error = std::get_if<ListError>(&parsed)) {
-        shell.err << "qtprog " << name << ": " << file;
-        if (error->line > 0) shell.err << ":" << error->line;
-        shell.err << ": " << error->what << "\n";
-        return std::nullopt;
-    }
-    return std::get<std::vector<ListRow>>(parsed);
-}
-
 // An outcome after which no pager of this batch can go out: each would end the same.
 bool batch_stuck(Outcome outcome) {
     return outcome == Outcome::duplicate_cancelled || outcome == Outcome::list_done;
@@ -154,9 +133,12 @@ int program_command(const Args& args, Shell& shell) {
     if (!file) return trouble;
     std::vector<ListRow> list;
     if (!a.capcodes.empty()) {
-        auto rows = capcode_list(shell, a.capcodes);
-        if (!rows) return trouble;
-        list = std::move(*rows);
+        auto rows = load_capcode_list(a.capcodes);
+        if (const auto* error = std::get_if<std::string>(&rows)) {
+            shell.err << "qtprog " << name << ": " << *error << "\n";
+            return trouble;
+        }
+        list = std::get<std::vector<ListRow>>(std::move(rows));
     }
 
     FileRecords records;

@@ -1,28 +1,69 @@
 #include "app/shell.h"
 
 #include <array>
-#include <utility>
 
 #include "app/options.h"
 
 namespace qt {
 
 int usage_error(Shell& shell, std::string_view command, const std::string& line) {
-    shell.err << "qtprog " << command << ": " << line << "\n" << command_usage(command);
+    shell.err << "qtprog " << command << ": " << line << "\n" << try_help(command);
     return 2;
 }
 
+namespace {
+
+constexpr std::array<SubcommandRow, 6> rows = {{
+    {"show", show_command, "show [--csv] [--band RANGE] FILE...",
+     "  every setting of each image file by the settings screen's labels, one per\n"
+     "  line; status 1 when a file could not be read\n"
+     "  --csv               one header line, then one row per file\n"
+     "  --band RANGE        137-174 (the default, as the program starts) or 450-466:\n"
+     "                      the band of the frequency, which image files do not keep\n"},
+    {"diff", diff_command, "diff [--band RANGE] A B",
+     "  the settings that differ between two image files: label, value in A -> value\n"
+     "  in B; status 0 when none differ, 1 when some do, 2 on trouble\n"},
+    {"probe", probe_command, "probe [--cradle DEVICE]",
+     "  the parallel ports, this user's access to them and what one read finds in the\n"
+     "  cradle; status 0 when a pager answered, 1 when none did, 2 on trouble\n"},
+    {"read", read_command, "read [--cradle DEVICE] [-o FILE] [--band RANGE] [OPTION]...",
+     "  reads the pager in the cradle as F3 does (the agent code checked): -o FILE\n"
+     "  writes the image file F4 would save then, else its settings print as show\n"
+     "  prints them; status 0 when read, 2 on trouble (no pager, another agent's)\n",
+     true},
+    {"verify", verify_command, "verify [--cradle DEVICE] [--band RANGE] [OPTION]... FILE",
+     "  verifies the pager against an image file as F9 does; status 0 when right, 1\n"
+     "  when it differs (the differing settings named as diff names them: file ->\n"
+     "  pager), 2 on trouble (no pager, a port fault)\n",
+     true},
+    {"program", program_command,
+     "program [--cradle DEVICE]... [--step 1] [--step 2]\n"
+     "              [--capcodes LIST] [--watch [--count N]] [--allow-duplicates]\n"
+     "              [--csv] [OPTION]... FILE",
+     "  programs the pager in the cradle from an image file as SPACE does, with its\n"
+     "  backup, log line, guard and stepping; one line per pager on stdout: capcode 1,\n"
+     "  outcome, backup; after each pager FILE goes on from the next capcodes\n"
+     "  --step 1, --step 2  step capcode 1, capcode 2 from pager to pager\n"
+     "  --capcodes LIST     capcodes from a list (CSV: capcode 1, capcode 2, label),\n"
+     "                      resuming after the rows the log shows programmed\n"
+     "  --watch             programs each pager put in the cradle, once, until SIGINT,\n"
+     "                      --count N pagers programmed or the list is done; several\n"
+     "                      --cradle feed one batch side by side\n"
+     "  --allow-duplicates  programs a capcode 1 the log shows programmed (refused\n"
+     "                      otherwise: nobody is there to ask)\n"
+     "  --csv               the lines as CSV, with a header\n"
+     "  status 0 when every pager is complete, 1 when one failed or was refused, 2 on\n"
+     "  trouble before any pager\n",
+     true},
+}};
+
+}  // namespace
+
+std::span<const SubcommandRow> subcommands() { return rows; }
+
 std::optional<Subcommand> find_subcommand(std::string_view name) {
-    static constexpr std::array<std::pair<std::string_view, Subcommand>, 6> table = {{
-        {"show", show_command},
-        {"diff", diff_command},
-        {"probe", probe_command},
-        {"read", read_command},
-        {"verify", verify_command},
-        {"program", program_command},
-    }};
-    for (const auto& [n, command] : table)
-        if (n == name) return command;
+    for (const auto& row : rows)
+        if (row.name == name) return row.run;
     return std::nullopt;
 }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <optional>
 #include <ostream>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,8 +34,19 @@ int program_command(const Args& args, Shell& shell);
 // One read pass on an open cradle and what it found, with probe's status.
 int probe_cradle(Port& port, Shell& shell);
 
-// A bad argument: one line naming the subcommand, then its usage; status 2.
+// A bad argument: one line naming the subcommand, then where its help is; status 2.
 int usage_error(Shell& shell, std::string_view command, const std::string& line);
+
+// A subcommand is one row: its name, what runs it, its synopsis after "qtprog " and what it
+// does (lines of two blanks' indent), for its own --help and the program's.
+struct SubcommandRow {
+    std::string_view name;
+    Subcommand run;
+    std::string_view synopsis;
+    std::string_view about;
+    bool drives_cradle = false;  // takes the agent password and the link's options too
+};
+std::span<const SubcommandRow> subcommands();
 
 // The subcommand a first argument names, if it names one.
 std::optional<Subcommand> find_subcommand(std::string_view name);

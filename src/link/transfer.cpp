@@ -33,6 +33,12 @@ void record(TransferView& view, TransferRecord& rec, Outcome outcome) {
     if (!rec.write(outcome)) view.record_lost();
 }
 
+// What a failed transfer tells besides its outcome: the port's fault, or why no pager can be
+// reached through this port at all.
+std::optional<std::string> why_failed(const System& sys, const std::optional<std::string>& fault) {
+    return fault ? fault : sys.pf.port.unreachable();
+}
+
 // The pager in the cradle must be blank or carry this agent's code. A read in which nothing
 // answered is refused whatever the agent's own code is. A refusal is recorded before it shows.
 Outcome agent_code_check(System& sys, TransferView& view, TransferRecord& rec) {
@@ -46,7 +52,7 @@ Outcome agent_code_check(System& sys, TransferView& view, TransferRecord& rec) {
     }
     record(view, rec, outcome);
     view.refused(outcome == Outcome::wrong_agent ? Refusal::wrong_agent : Refusal::not_in_position,
-                 end.port_fault);
+                 why_failed(sys, end.port_fault));
     return outcome;
 }
 
@@ -67,7 +73,8 @@ Outcome verify_pager(System& sys, TransferView& view) {
     const PassEnd end = read_into_buffer(sys, view, Pass::verify);
     const Outcome outcome = compared(sys, end);
     record(view, rec, outcome);
-    view.result(Operation::verify, outcome, end.port_fault);
+    view.result(Operation::verify, outcome,
+                outcome == Outcome::complete ? std::nullopt : why_failed(sys, end.port_fault));
     return outcome;
 }
 
@@ -133,7 +140,8 @@ Outcome program_pager(System& sys, TransferView& view) {
     const std::optional<std::string> fault = wrote.port_fault ? wrote.port_fault : back.port_fault;
     const Outcome outcome = compared(sys, {wrote.line_free && back.line_free, fault});
     record(view, rec, outcome);
-    view.result(Operation::program, outcome, fault);
+    view.result(Operation::program, outcome,
+                outcome == Outcome::complete ? std::nullopt : why_failed(sys, fault));
     if (outcome != Outcome::complete) return outcome;
     if (sys.st.flagc == 0) view.stepped(increase_capcode1(sys.st));
     if (sys.st.flagm == 0) view.stepped(increase_capcode2(sys.st));

@@ -19,6 +19,9 @@ public:
     virtual void end_pass() {}
     // The first access that failed since the last call, naming the device and the error.
     virtual std::optional<std::string> take_fault() { return std::nullopt; }
+    // Why no pager can be reached here at all (a port that is not there), for a failed
+    // transfer to say; the link still runs, as on no port.
+    virtual std::optional<std::string> unreachable() const { return std::nullopt; }
 };
 
 // No port at all: base 0, nothing is driven, the status register shows the data line high.

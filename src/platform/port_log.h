@@ -31,7 +31,7 @@ public:
     // A log read while the program runs has every pass up to the last.
     void end_pass() override;
     std::optional<std::string> take_fault() override { return port_->take_fault(); }
-    Port& logged() { return *port_; }
+    std::optional<std::string> unreachable() const override { return port_->unreachable(); }
 
 private:
     void line(char kind, std::uint16_t port, std::uint8_t value);

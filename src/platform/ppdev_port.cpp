@@ -57,8 +57,12 @@ std::uint16_t base_of(const std::string& device) {
     return 0x378;
 }
 
+std::string brief(const std::string& device, int err, const char* step) {
+    return "cannot " + std::string(step) + " " + device + ": " + std::strerror(err);
+}
+
 std::string why(const std::string& device, int err, const char* step) {
-    std::string line = "cannot " + std::string(step) + " " + device + ": " + std::strerror(err);
+    std::string line = brief(device, err, step);
     switch (err) {
         case EACCES:
         case EPERM: line += " (join the lp group: sudo adduser $USER lp, then log in again)"; break;
@@ -90,10 +94,10 @@ std::variant<std::unique_ptr<PpdevPort>, PpdevPort::Error> PpdevPort::open(
     const std::string& device, PpdevCalls& calls) {
     int fd = -1;
     if (const int err = calls.open(device, fd); err != 0)
-        return Error{err, why(device, err, "open")};
+        return Error{err, why(device, err, "open"), brief(device, err, "open")};
     auto fail = [&](int err, const char* step) {
         calls.close(fd);
-        return Error{err, why(device, err, step)};
+        return Error{err, why(device, err, step), brief(device, err, step)};
     };
     if (const int err = calls.ioctl(fd, PpRequest::excl, nullptr); err != 0)
         return fail(err, "get exclusive use of");

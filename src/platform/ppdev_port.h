@@ -27,10 +27,12 @@ PpdevCalls& kernel_ppdev();
 
 class PpdevPort final : public Port {
 public:
-    // The port, or errno with a line that says why it cannot be used.
+    // The port, or errno with a line that says why it cannot be used and what to do, and the
+    // same without the advice, short enough for a screen row.
     struct Error {
         int err;
         std::string line;
+        std::string brief;
     };
     static std::variant<std::unique_ptr<PpdevPort>, Error> open(const std::string& device,
                                                                 PpdevCalls& calls = kernel_ppdev());

@@ -387,7 +387,7 @@ void make_folder_read_only(const fs::path& folder) {
 
 // A full disk: no file may grow past limit bytes, and a write past it fails.
 void limit_file_size(rlim_t limit) {
-    std::signal(SIGXFSZ, SIG_IGN);
+    if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) std::_Exit(2);
     const rlimit r{limit, limit};
     if (::setrlimit(RLIMIT_FSIZE, &r) != 0) std::_Exit(2);
 }

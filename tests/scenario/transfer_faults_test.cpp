@@ -2,6 +2,7 @@
 // "complete" or "right", always the outcome that says why.
 #include <gtest/gtest.h>
 
+#include "app/cradle.h"
 #include "get/lines.h"
 #include "link/transfers.h"
 #include "support/cradle_slot.h"
@@ -157,6 +158,49 @@ TEST(PortFault, EndsTheTransferAsFailedAndNamesTheFault) {
         EXPECT_EQ(run.outcomes.seen,
                   (std::vector<std::pair<Operation, Outcome>>{{c.op, Outcome::port_fault}}))
             << c.name;
+    }
+}
+
+// The default port absent: every transfer finds no pager, as an empty cradle, and says why in
+// the row under its message, where a port fault would be named. An empty cradle says nothing
+// there.
+TEST(AbsentPort, EveryTransferSaysWhyUnderItsMessage) {
+    const std::string why = "cannot open /dev/parport97: No such file or directory";
+    struct Case {
+        Operation op;
+        std::string_view headline;
+    };
+    const Case cases[] = {
+        {Operation::read, "Pager is not in proper position  !"},
+        {Operation::verify, "Verify  data is error    !"},
+        {Operation::program, "Pager is not in proper position  !"},
+    };
+    for (const char* device : {"/dev/parport97", "empty"}) {
+        for (const Case& c : cases) {
+            const std::string name = std::string(device) + ", " + op_name(c.op);
+            TestClock clock;
+            auto opened = open_cradle(device, false, 0, "", "", clock);
+            ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Port>>(opened)) << name;
+            Port& port = *std::get<std::unique_ptr<Port>>(opened);
+            Scenario s(&port);
+            Outcomes outcomes;
+            s.sys.records = &outcomes;
+            s.st.Lpt_addr = port.bios_bases();
+            s.keys.add(key::enter);
+            if (c.op == Operation::read) getepr(s.sys);
+            if (c.op == Operation::verify) getepr1(s.sys);
+            if (c.op == Operation::program) outepr(s.sys);
+            EXPECT_EQ(s.text(25, 18, 34), cut(c.headline)) << name;
+            if (device == std::string("empty")) {
+                EXPECT_EQ(s.text(9, 19, 62), std::string(62, ' ')) << name;
+            } else {
+                EXPECT_NE(s.row_text(19).find(why), std::string::npos) << s.row_text(19);
+            }
+            EXPECT_EQ(
+                outcomes.seen,
+                (std::vector<std::pair<Operation, Outcome>>{{c.op, Outcome::not_in_position}}))
+                << name;
+        }
     }
 }
 

@@ -111,9 +111,9 @@ std::string picture_differences(const Console& con, const Picture& picture, int 
             const bool ch_ok = want_ch == '~' || cell.ch == want_ch;
             const bool attr_ok = want_attr < 0 || cell.attr == want_attr;
             if (ch_ok && attr_ok) continue;
-            std::snprintf(line, sizeof line,
-                          "col %d row %d: 0x%02X in 0x%02X, expected 0x%02X in 0x%02X\n", x, y,
-                          cell.ch, cell.attr, want_ch, static_cast<unsigned>(want_attr & 0xFF));
+            (void)std::snprintf(
+                line, sizeof line, "col %d row %d: 0x%02X in 0x%02X, expected 0x%02X in 0x%02X\n",
+                x, y, cell.ch, cell.attr, want_ch, static_cast<unsigned>(want_attr & 0xFF));
             out += line;
         }
     }

@@ -1,5 +1,6 @@
-# The command line: help and version exit 0; a bad option or value is one line and the usage
-# on stderr with status 1; start-up faults are one clear line with status 1.
+# The command line: help and version exit 0; a usage error, of the program or of a subcommand,
+# is one line and where the help is, on stderr, with status 2; start-up faults are one clear
+# line with status 1.
 qtprog=$(realpath "$1")
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -11,14 +12,33 @@ grep -q '^usage: qtprog' out.txt || fail "--help shows no usage"
 [[ -s err.txt ]] && fail "--help writes to stderr"
 "$qtprog" --version | grep -qE '^qtprog [0-9]+\.[0-9]+' || fail "--version"
 
-for args in "--bogus" "--default-pin 12345" "--default-pin" "--link-delay-us x" "stray"; do
-    # shellcheck disable=SC2086
-    "$qtprog" $args > out.txt 2> err.txt < /dev/null
-    status=$?
-    [[ $status == 1 ]] || fail "'$args' exits $status"
-    [[ -s out.txt ]] && fail "'$args' writes to stdout"
-    head -n 1 err.txt | grep -q '^qtprog: ' || fail "'$args': no error line: $(head -n 1 err.txt)"
-    sed -n 2p err.txt | grep -q '^usage: qtprog' || fail "'$args': no usage after the error line"
+usage_error() {  # the error line expected, then the arguments
+    local expected=$1
+    shift
+    "$qtprog" "$@" > out.txt 2> err.txt < /dev/null
+    local status=$? command=qtprog
+    [[ $1 =~ ^(show|diff|probe)$ ]] && command="qtprog $1"
+    [[ $status == 2 ]] || fail "'$*' exits $status"
+    [[ -s out.txt ]] && fail "'$*' writes to stdout"
+    [[ $(wc -l < err.txt) == 2 ]] || fail "'$*': not two lines: $(cat err.txt)"
+    [[ $(head -n 1 err.txt) == "$command: $expected" ]] || fail "'$*': $(head -n 1 err.txt)"
+    [[ $(sed -n 2p err.txt) == "Try '$command --help' for more information." ]] ||
+        fail "'$*': $(sed -n 2p err.txt)"
+}
+usage_error "unknown option '--bogus'" --bogus
+usage_error "--default-pin takes four decimal digits, not '12345'" --default-pin 12345
+usage_error "option --default-pin needs a value" --default-pin
+usage_error "--link-delay-us takes microseconds from 0 to 1000000, not 'x'" --link-delay-us x
+usage_error "unknown command 'stray'" stray
+usage_error "unexpected argument 'extra' after --version" --version extra
+usage_error "unexpected argument 'extra' after --help" --help extra
+usage_error "no image file named" show
+usage_error "unexpected argument 'extra' after --help" show --help extra
+usage_error "two image files are compared, not 1" diff a.img
+usage_error "unknown argument 'x'" probe x
+for command in show diff probe; do
+    "$qtprog" "$command" --help > out.txt 2> err.txt || fail "$command --help exits $?"
+    grep -q "^usage: qtprog $command" out.txt && [[ ! -s err.txt ]] || fail "$command --help"
 done
 
 # No agent password file, and one too short: one line naming the file.
@@ -38,12 +58,21 @@ head -c 128 /dev/zero > QT315P2.DAT
 status=$?
 [[ $status != 0 && ! -s out.txt && $(wc -l < err.txt) == 1 ]] && grep -q 'missing.img' err.txt ||
     fail "show of a missing file: status $status, $(cat err.txt)"
-{ head -c 96 /dev/zero; head -c 32 /dev/zero; } > zero.img
-"$qtprog" diff zero.img zero.img > out.txt 2> err.txt < /dev/null
+cp "$(dirname "$qtprog")/examples/example.img" .
+"$qtprog" diff example.img example.img > out.txt 2> err.txt < /dev/null
 [[ $? == 0 && ! -s out.txt && ! -s err.txt ]] || fail "diff of a file with itself"
-"$qtprog" show zero.img | grep -q '^Capcode #1 .* - 0$' || fail "show: no capcode line"
+# A file of no pager: shown all the same, after a warning.
+{ head -c 96 /dev/zero; head -c 32 /dev/zero; } > zero.img
+"$qtprog" show zero.img > out.txt 2> err.txt < /dev/null
+[[ $? == 0 ]] && grep -q '^Capcode #1 .* - 0$' out.txt || fail "show: no capcode line"
+grep -q '^qtprog show: zero.img: warning: no plausible pager image' err.txt ||
+    fail "show: no warning: $(cat err.txt)"
 "$qtprog" probe --cradle empty > out.txt 2> err.txt < /dev/null
 [[ $? == 1 ]] && grep -q '^no answer' out.txt || fail "probe of an empty cradle: $(cat out.txt)"
+# A cradle that cannot be opened is trouble: on stderr, the findings before it on stdout.
+"$qtprog" probe --cradle sim:"$work" > out.txt 2> err.txt < /dev/null
+[[ $? == 2 ]] && grep -q '^cradle: ' err.txt && ! grep -q 'cradle: ' out.txt ||
+    fail "probe of a cradle that cannot be opened: $(cat out.txt err.txt)"
 
 # Start-up files that are no regular files, and a port log onto the agent password file: one
 # line and status 1 at once, before anything is written; nothing hangs on a FIFO.

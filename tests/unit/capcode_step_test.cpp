@@ -30,6 +30,7 @@ TEST(CapcodeStep, Capcode2RunsACycleOfEight) {
         increase_capcode2(st);
     }
     std::vector<std::uint32_t> cycles;  // every group of eight alike, not only the first
+    cycles.reserve(26);
     for (int i = 0; i < 26; ++i) cycles.push_back(1000 + static_cast<std::uint32_t>(i % 8));
     EXPECT_EQ(seen, cycles);
     EXPECT_EQ(capcode_get(st.old_12, 1),

@@ -2,7 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <set>
+#include <string>
+#include <utility>
+
+#include "get/colours.h"
 
 namespace qt {
 namespace {
@@ -36,6 +41,54 @@ TEST(Colours, StylesOfAttributes) {
     for (const Case& c : cases)
         EXPECT_EQ(style_of(c.attr, c.depth), c.style)
             << "attribute 0x" << std::hex << int{c.attr} << " depth " << int(c.depth);
+}
+
+// NO_COLOR: no colour pair at all, and every colour role keeps a look of its own; the roles
+// that share an attribute share it. The terminal's own white on black, which the title screen
+// is cleared in, and the settings screen stay plain.
+TEST(Colours, MonochromeKeepsEveryRoleApart) {
+    const std::pair<const char*, std::uint8_t> roles[] = {
+        {"screen", colour::screen},
+        {"frame", colour::frame},
+        {"label", colour::label},
+        {"accent", colour::accent},
+        {"title", colour::title},
+        {"help_text", colour::help_text},
+        {"edited_value", colour::edited_value},
+        {"error_input", colour::error_input},
+        {"failure", colour::failure},
+        {"success", colour::success},
+    };
+    for (const auto& [name, attr] : roles) {
+        const CellStyle style = style_of(attr, ColourDepth::monochrome);
+        EXPECT_EQ(style.pair, 0) << name;
+        for (const auto& [other, other_attr] : roles) {
+            if (other_attr == attr) continue;
+            EXPECT_NE(style.attrs, style_of(other_attr, ColourDepth::monochrome).attrs)
+                << name << " and " << other;
+        }
+    }
+    EXPECT_EQ(style_of(0x07, ColourDepth::monochrome).attrs, A_NORMAL);
+    EXPECT_EQ(style_of(colour::screen, ColourDepth::monochrome).attrs, A_NORMAL);
+    EXPECT_EQ(style_of(colour::error_input, ColourDepth::monochrome).attrs & A_BLINK, A_BLINK);
+}
+
+// NO_COLOR counts when it is set and not empty.
+TEST(Colours, NoColourAskedBySetAndNotEmpty) {
+    const char* saved = std::getenv("NO_COLOR");
+    const std::string kept = saved != nullptr ? saved : "";
+    for (const auto& [value, asked] :
+         {std::pair<const char*, bool>{nullptr, false}, {"", false}, {"1", true}, {"0", true}}) {
+        if (value == nullptr)
+            ::unsetenv("NO_COLOR");
+        else
+            ::setenv("NO_COLOR", value, 1);
+        EXPECT_EQ(no_colour_asked(), asked) << (value == nullptr ? "unset" : value);
+    }
+    if (saved != nullptr)
+        ::setenv("NO_COLOR", kept.c_str(), 1);
+    else
+        ::unsetenv("NO_COLOR");
 }
 
 // 16 colours leave pair 0 to the terminal's own colours; 8 need every one of their 64.

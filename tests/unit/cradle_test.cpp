@@ -310,9 +310,9 @@ TEST(Cradle, PortLogHoldsEveryPassOnceItEnds) {
     EXPECT_EQ(last, "0 w 378 1c");  // the pass's closing stop
 }
 
-// The default port missing is no port: every pass finds nobody, and once one was tried, the
-// program can say why after the screen is gone; also behind a port log.
-TEST(Cradle, MissingDefaultPortSaysWhyOnceAPassTriedIt) {
+// The default port missing is no port: every pass finds nobody, and the port says why for the
+// transfer screens, in a row's width; also behind a port log. Other cradles say nothing.
+TEST(Cradle, MissingDefaultPortSaysWhyNoPagerCanBeReached) {
     TempFolder folder;
     TestClock clock;
     for (const char* log : {"", "port.log"}) {
@@ -321,17 +321,16 @@ TEST(Cradle, MissingDefaultPortSaysWhyOnceAPassTriedIt) {
         auto opened = open(o, clock);
         ASSERT_EQ(error_of(opened), "");
         Port& port = *std::get<std::unique_ptr<Port>>(opened);
-        EXPECT_EQ(unreached(port), std::nullopt) << log;
         Lines lines(port, port.bios_bases()[0], cradle_wiring, clock, 0);
         std::array<std::uint8_t, pager_bytes> buffer{};
-        read_pass(lines, buffer);
+        const PassEnd end = read_pass(lines, buffer);
         EXPECT_TRUE(nothing_answered(buffer));
-        const std::string line = unreached(port).value_or("");
-        EXPECT_EQ(line.rfind("no pager could be reached: cannot open /dev/parport97: ", 0), 0u)
-            << line;
+        EXPECT_EQ(end.port_fault, std::nullopt) << "no port is no fault of a port";
+        EXPECT_EQ(port.unreachable(), "cannot open /dev/parport97: No such file or directory")
+            << log;
     }
     auto sim = open(cradle("empty"), clock);
-    EXPECT_EQ(unreached(*std::get<std::unique_ptr<Port>>(sim)), std::nullopt);
+    EXPECT_EQ(std::get<std::unique_ptr<Port>>(sim)->unreachable(), std::nullopt);
 }
 
 }  // namespace

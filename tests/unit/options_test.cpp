@@ -32,6 +32,38 @@ TEST(Options, HelpAndVersion) {
     EXPECT_EQ(std::get<Info>(parse_options({"--cradle", "empty", "--version"})), Info::version);
 }
 
+// Nothing may follow --help or --version; options before them are still checked.
+TEST(Options, HelpAndVersionEndTheArguments) {
+    const std::vector<std::pair<std::vector<std::string>, std::string>> cases = {
+        {{"--version", "extra"}, "unexpected argument 'extra' after --version"},
+        {{"--help", "--cradle", "empty"}, "unexpected argument '--cradle' after --help"},
+        {{"--bogus", "--help"}, "unknown option '--bogus'"},
+        {{"frob"}, "unknown command 'frob'"},
+        {{"--cradle", "empty", "show"}, "unexpected argument 'show'"},
+        {{"--no-records=yes"}, "option --no-records takes no value"},
+        {{"--cradle"}, "option --cradle needs a value"},
+    };
+    for (const auto& [args, line] : cases) {
+        const auto parsed = parse_options(args);
+        ASSERT_TRUE(std::holds_alternative<std::string>(parsed)) << args[0];
+        EXPECT_EQ(std::get<std::string>(parsed), line);
+    }
+}
+
+// Every option the parser takes is in the usage with its value word, and the usage fits an
+// 80-column terminal.
+TEST(Options, UsageNamesEveryOptionAndFitsTheTerminal) {
+    const std::string& usage = usage_text();
+    for (const char* option : {"--cradle DEVICE", "--default-pin DDDD", "--link-delay-us N",
+                               "--port-log FILE", "--no-records", "--help", "--version"}) {
+        EXPECT_NE(usage.find(std::string("[") + option + "]"), std::string::npos) << option;
+        EXPECT_NE(usage.find(std::string("\n  ") + option + " "), std::string::npos) << option;
+    }
+    std::size_t start = 0;
+    for (std::size_t end; (end = usage.find('\n', start)) != std::string::npos; start = end + 1)
+        EXPECT_LE(end - start, 80u) << usage.substr(start, end - start);
+}
+
 TEST(Options, BadInputIsAnErrorLine) {
     const std::vector<std::vector<std::string>> bad = {
         {"--frobnicate"},

@@ -44,7 +44,7 @@ std::unique_ptr<PpdevPort> opened(FakeKernel& kernel) {
         ADD_FAILURE() << error->line;
         return nullptr;
     }
-    return std::move(std::get<std::unique_ptr<PpdevPort>>(port));
+    return std::get<std::unique_ptr<PpdevPort>>(std::move(port));
 }
 
 TEST(PpdevPort, ClaimsExclusivelyMapsTheRegistersAndRestoresTheDataOnClose) {

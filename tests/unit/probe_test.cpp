@@ -103,6 +103,7 @@ TEST(Probe, ALineThatLiesOrAPortThatFailsIsNoAnswer) {
          "the port's inputs do not follow the cradle)"},
         {"port fails", LineFaults::Stuck::no, 0, 2, std::string("port: ") + port_fault_line},
     };
+    // A finding goes to stdout, trouble to stderr.
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder folder;
@@ -115,7 +116,8 @@ TEST(Probe, ALineThatLiesOrAPortThatFailsIsNoAnswer) {
         line.stuck = c.stuck;
         line.fail_after = c.fail_after;
         EXPECT_EQ(probe_cradle(line, shell), c.status);
-        EXPECT_EQ(out.str(), c.verdict + "\n");
+        EXPECT_EQ((c.status == 2 ? err : out).str(), c.verdict + "\n");
+        EXPECT_EQ((c.status == 2 ? out : err).str(), "");
     }
 }
 
@@ -141,8 +143,9 @@ TEST(Probe, PortsThatCannotDriveTheCradle) {
         SCOPED_TRACE(c.what);
         const Probed p = probe({"--cradle=" + c.device});
         EXPECT_EQ(p.status, 2);
-        EXPECT_NE(last_line(p.out).find(c.says), std::string::npos) << p.out;
-        EXPECT_NE(last_line(p.out).find(c.device), std::string::npos) << p.out;
+        EXPECT_NE(last_line(p.err).find(c.says), std::string::npos) << p.err;
+        EXPECT_NE(last_line(p.err).find(c.device), std::string::npos) << p.err;
+        EXPECT_EQ(p.out.find("cannot"), std::string::npos) << p.out;
     }
 }
 
@@ -157,10 +160,10 @@ TEST(ProbeDeathTest, PortWithoutPermissionSaysHowToGetAccess) {
         const Probed p = probe({"--cradle", port}, folder.path());
         // Once in the list of ports, once as the cradle.
         const std::string hint = "Permission denied (join the lp group";
-        const auto first = p.out.find(hint);
+        const auto first = p.err.find(hint);
         const bool twice =
-            first != std::string::npos && p.out.find(hint, first + 1) != std::string::npos;
-        if (!twice) std::cerr << p.out;
+            first != std::string::npos && p.err.find(hint, first + 1) != std::string::npos;
+        if (!twice) std::cerr << p.err;
         std::_Exit(p.status == 2 && twice ? 0 : 1);
     };
     EXPECT_EXIT(probe_as_a_user(), ::testing::ExitedWithCode(0), "");
@@ -177,7 +180,7 @@ TEST(Probe, ListsThePortsAndNamesUsbPrinters) {
 
     const Probed listed = probe({"--cradle", dir + "/parport0"}, folder.path());
     EXPECT_EQ(listed.status, 2);
-    std::istringstream lines(listed.out);
+    std::istringstream lines(listed.err);
     std::string line;
     std::getline(lines, line);
     EXPECT_TRUE(line.starts_with("cannot get exclusive use of " + dir + "/parport0")) << line;
@@ -187,8 +190,8 @@ TEST(Probe, ListsThePortsAndNamesUsbPrinters) {
 
     std::filesystem::remove("parport0");
     const Probed none = probe({"--cradle", dir + "/parport0"}, folder.path());
-    EXPECT_TRUE(none.out.starts_with("no parallel port: none of /dev/parport* is there"))
-        << none.out;
+    EXPECT_TRUE(none.err.starts_with("no parallel port: none of /dev/parport* is there"))
+        << none.err;
 }
 
 TEST(Probe, BadArgumentsAreAUsageError) {
@@ -197,7 +200,8 @@ TEST(Probe, BadArgumentsAreAUsageError) {
         EXPECT_EQ(p.status, 2) << args.front();
         EXPECT_EQ(p.out, "");
         EXPECT_TRUE(p.err.starts_with("qtprog probe: ")) << p.err;
-        EXPECT_NE(p.err.find("\nusage: qtprog probe [--cradle DEVICE]\n"), std::string::npos);
+        EXPECT_NE(p.err.find("\nTry 'qtprog probe --help' for more information.\n"),
+                  std::string::npos);
     }
     EXPECT_NE(probe({"--cradle"}).err.find("--cradle needs a device"), std::string::npos);
     const Probed help = probe({"--help"});

@@ -23,7 +23,7 @@ class PtyTerminal : public ::testing::Test {
 protected:
     void start(unsigned short cols = 80, unsigned short rows = 25,
                const char* term = "xterm-256color", const char* locale = "C.UTF-8") {
-        std::setlocale(LC_ALL, locale);
+        ASSERT_NE(std::setlocale(LC_ALL, locale), nullptr) << locale;
         setenv("TERM", term, 1);
         unsetenv("LINES");  // the size is the pty's
         unsetenv("COLUMNS");
@@ -41,8 +41,12 @@ protected:
         keys_.reset();
         presenter_.reset();
         screen_.reset();
-        if (out_ != nullptr) fclose(out_);
-        if (in_ != nullptr) fclose(in_);
+        if (out_ != nullptr) {
+            EXPECT_EQ(fclose(out_), 0);
+        }
+        if (in_ != nullptr) {
+            EXPECT_EQ(fclose(in_), 0);
+        }
         if (master_ >= 0) close(master_);
         if (slave_ >= 0) close(slave_);
         out_ = in_ = nullptr;
@@ -71,7 +75,7 @@ protected:
     void resize(unsigned short cols, unsigned short rows) {
         winsize size{rows, cols, 0, 0};
         ioctl(master_, TIOCSWINSZ, &size);
-        raise(SIGWINCH);
+        ASSERT_EQ(raise(SIGWINCH), 0);
     }
 
     int master_ = -1;

@@ -357,12 +357,64 @@ TEST(Diff, TroubleIsStatusTwo) {
     }
 }
 
+// A file that reads as an image but is the agent password file, under any name, or has a
+// frequency in neither band, is shown or compared all the same, after a warning on stderr.
+TEST(ShowDiff, WarnOfTheAgentFileAndOfAnImplausibleImage) {
+    TempFolder folder;
+    write_bytes("QT315P2.DAT", default_agent_file());
+    std::filesystem::create_hard_link("QT315P2.DAT", "agent.lnk");
+    write_image("a.img", start_image());
+    Image uhf = start_image();
+    set_frequency(0x18, 70496)(uhf);  // 462 MHz, read in the 450-466 MHz band
+    write_image("uhf.img", uhf);
+    Image between = start_image();
+    set_frequency(0x10, 40000)(between);  // 271.4 MHz or 396.4 MHz: no pager's
+    write_image("between.img", between);
+    Image no_divider = start_image();
+    no_divider[field::ref_div.byte] = 0;
+    write_image("no-divider.img", no_divider);
+
+    const std::string agent = "warning: this is the agent password file in use, not an image file";
+    const std::string implausible =
+        "warning: no plausible pager image: its frequency lies outside both bands (137-174 and "
+        "450-466 MHz)";
+    struct Case {
+        Subcommand command;
+        Args args;
+        int status;
+        std::string err;
+    };
+    const std::vector<Case> cases = {
+        {show_command, {"QT315P2.DAT"}, 0, "qtprog show: QT315P2.DAT: " + agent + "\n"},
+        {show_command, {"agent.lnk"}, 0, "qtprog show: agent.lnk: " + agent + "\n"},
+        {show_command, {"uhf.img", "a.img"}, 0, ""},
+        {show_command, {"between.img"}, 0, "qtprog show: between.img: " + implausible + "\n"},
+        {show_command, {"no-divider.img"}, 0, "qtprog show: no-divider.img: " + implausible + "\n"},
+        {diff_command, {"a.img", "a.img"}, 0, ""},
+        {diff_command, {"a.img", "QT315P2.DAT"}, 1, "qtprog diff: QT315P2.DAT: " + agent + "\n"},
+        {diff_command,
+         {"between.img", "between.img"},
+         0,
+         "qtprog diff: between.img: " + implausible + "\nqtprog diff: between.img: " + implausible +
+             "\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.front());
+        const Ran r = run(c.command, c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.err);
+        if (c.command == show_command) {  // shown all the same
+            EXPECT_NE(r.out.find("Capcode #1 "), std::string::npos) << r.out;
+        }
+    }
+}
+
 TEST(Show, UsageAndHelp) {
     TempFolder folder;
     const Ran none = run(show_command, {});
     EXPECT_EQ(none.status, 2);
-    EXPECT_TRUE(none.err.starts_with("qtprog show: no image file named\nusage: qtprog show"))
-        << none.err;
+    EXPECT_EQ(none.err,
+              "qtprog show: no image file named\nTry 'qtprog show --help' for more information.\n");
     const Ran bogus = run(show_command, {"--bogus", "a.img"});
     EXPECT_EQ(bogus.status, 2);
     EXPECT_TRUE(bogus.err.starts_with("qtprog show: unknown option '--bogus'\n")) << bogus.err;

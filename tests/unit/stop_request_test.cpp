@@ -18,7 +18,7 @@ TEST(StopRequest, TheClockEndsTheProgramAfterAStopSignal) {
         TerminalSignals signals;
         LinuxClock clock;
         clock.wait_us(10);  // no request yet
-        raise(sig);
+        ASSERT_EQ(raise(sig), 0);
         try {
             clock.wait_us(10);
             FAIL() << "the wait went on after the stop signal";

@@ -101,7 +101,7 @@ TEST_F(PtyTerminal, StopSignalsEndTheKeyWait) {
         SCOPED_TRACE(sig);
         TerminalSignals signals;
         start();
-        raise(sig);
+        ASSERT_EQ(raise(sig), 0);
         try {
             TerminalKeys(fileno(in_), *presenter_, signals).next();
             FAIL() << "the key wait went on after the signal";
@@ -169,8 +169,8 @@ TEST(CursesScreen, InputWithoutTerminalModesIsAnError) {
         EXPECT_NE(std::string(e.what()).find("cannot read the terminal's modes"), std::string::npos)
             << e.what();
     }
-    std::fclose(in);
-    std::fclose(out);
+    EXPECT_EQ(std::fclose(in), 0);
+    EXPECT_EQ(std::fclose(out), 0);
     close(master);
 }
 
@@ -286,7 +286,7 @@ TEST_F(PtyTerminal, FramesAndMarksWithoutUtf8) {
     for (const auto& printed : printed_with_sgr(out)) text += printed.first;
     EXPECT_NE(out.find("\x1b(0"), std::string::npos) << "the line-drawing set is not used";
     EXPECT_NE(text.find("lqklqkxx|<#>^v?"), std::string::npos) << text;
-    std::setlocale(LC_ALL, "C.UTF-8");
+    EXPECT_NE(std::setlocale(LC_ALL, "C.UTF-8"), nullptr);
 }
 
 }  // namespace

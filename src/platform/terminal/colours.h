@@ -8,8 +8,9 @@
 namespace qt {
 
 // What the terminal offers: 16 colours (bright foregrounds are colours 8..15), 8 colours
-// (bright is bold), or none (bright is bold, the colours are lost).
-enum class ColourDepth { none, eight, sixteen };
+// (bright is bold), or none (bright is bold, the colours are lost); or monochrome, asked for
+// with NO_COLOR, where bold, reverse and underline stand for the colours.
+enum class ColourDepth { none, eight, sixteen, monochrome };
 
 struct CellStyle {
     short pair;
@@ -25,7 +26,11 @@ constexpr short curses_colour(unsigned pc) {
 
 CellStyle style_of(std::uint8_t attr, ColourDepth depth);
 
-// Starts colour on the current screen and defines the pairs style_of hands out.
+// NO_COLOR set and not empty (no-color.org): the user wants no colours.
+bool no_colour_asked();
+
+// Starts colour on the current screen and defines the pairs style_of hands out; monochrome
+// where no colours are asked for.
 ColourDepth init_pc_colours();
 
 }  // namespace qt

@@ -1,0 +1,75 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The shell's conventions, the same for every subcommand: a usage error is one line and where
+// the help is, status 2, nothing on stdout; --help answers on stdout and ends the arguments.
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "app/shell.h"
+#include "support/scenario.h"
+
+namespace qt::test {
+namespace {
+
+struct Ran {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Ran run(std::string_view name, const Args& args) {
+    std::ostringstream out, err;
+    TestClock clock;
+    Shell shell{out, err, clock, "/nonexistent"};
+    const auto command = find_subcommand(name);
+    if (!command) return {-1, "", "no such subcommand"};
+    const int status = (*command)(args, shell);
+    return {status, out.str(), err.str()};
+}
+
+TEST(Subcommands, UsageErrorsAreOneLineAndWhereTheHelpIs) {
+    struct Case {
+        std::string_view name;
+        Args args;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"show", {}, "no image file named"},
+        {"show", {"--bogus", "a.img"}, "unknown option '--bogus'"},
+        {"show", {"--help", "a.img"}, "unexpected argument 'a.img' after --help"},
+        {"show", {"--band", "400", "a.img"}, "--band takes 137-174 or 450-466, not '400'"},
+        {"diff", {"a.img"}, "two image files are compared, not 1"},
+        {"diff", {"--csv", "a.img", "b.img"}, "unknown option '--csv'"},
+        {"diff", {"--help", "--band", "450-466"}, "unexpected argument '--band' after --help"},
+        {"probe", {"--cradle"}, "--cradle needs a device"},
+        {"probe", {"--cradle="}, "--cradle needs a device"},
+        {"probe", {"x"}, "unknown argument 'x'"},
+        {"probe", {"--help", "x"}, "unexpected argument 'x' after --help"},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " " + (c.args.empty() ? "" : c.args.front()));
+        const Ran r = run(c.name, c.args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "qtprog " + std::string(c.name) + ": " + c.line + "\nTry 'qtprog " +
+                             std::string(c.name) + " --help' for more information.\n");
+    }
+}
+
+TEST(Subcommands, HelpIsTheUsageOnStdout) {
+    TempFolder folder;
+    for (std::string_view name : {"show", "diff", "probe"}) {
+        SCOPED_TRACE(name);
+        for (const Args& args : {Args{"--help"}, Args{"a.img", "--help"}}) {
+            if (name == "probe" && args.size() > 1) continue;  // probe takes no file
+            const Ran r = run(name, args);
+            EXPECT_EQ(r.status, 0);
+            EXPECT_TRUE(r.out.starts_with("usage: qtprog " + std::string(name) + " ")) << r.out;
+            EXPECT_EQ(r.err, "");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qt::test
