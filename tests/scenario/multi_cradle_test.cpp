@@ -87,6 +87,7 @@ void batch_on(int cradles, unsigned pagers) {
     }
     std::atomic<bool> over = false;
     std::vector<std::thread> hands;
+    hands.reserve(static_cast<std::size_t>(cradles));
     for (int c = 0; c < cradles; ++c)
         hands.emplace_back(hand, names[static_cast<std::size_t>(c)],
                            static_cast<std::uint32_t>(c) << 16, std::ref(over),
