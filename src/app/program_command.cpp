@@ -21,9 +21,17 @@ namespace qt {
 namespace {
 
 constexpr std::string_view name = "program";
-// An outcome after which no pager of this batch can go out: each would end the same.
+// An outcome after which no pager of this batch can go out: each would end the same, or
+// without its records.
 bool batch_stuck(Outcome outcome) {
-    return outcome == Outcome::duplicate_cancelled || outcome == Outcome::list_done;
+    switch (outcome) {
+        case Outcome::duplicate_cancelled:
+        case Outcome::list_done:
+        case Outcome::all_ff_image:
+        case Outcome::backup_failure:
+        case Outcome::log_failure: return true;
+        default: return false;
+    }
 }
 
 // What the cradles of one run share besides the batch and the records: the image file that

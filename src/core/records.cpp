@@ -24,6 +24,7 @@ std::string_view outcome_text(Outcome outcome) {
         case Outcome::duplicate_confirmed: return "duplicate confirmed";
         case Outcome::list_done: return "capcode list done";
         case Outcome::backup_failure: return "backup failure";
+        case Outcome::log_failure: return "log failure";
     }
     return "";
 }

@@ -26,6 +26,7 @@ enum class Outcome {
     duplicate_confirmed,  // capcode 1 went out before, and the operator sent it again
     list_done,            // every capcode of the list went out: nothing left to program
     backup_failure,       // a programming refused: its backup could not be kept
+    log_failure,          // a programming refused: the log takes no line (so it has none)
 };
 
 // As the log and the shell name them.

@@ -126,8 +126,9 @@ Outcome program_pager(System& sys, TransferView& view) {
     const Outcome checked = agent_code_check(sys, view, rec);
     if (checked != Outcome::complete) return checked;
     if (const auto fault = rec.keep_backup()) {
-        view.refused(*fault == RecordFault::backup ? Refusal::backup : Refusal::log, std::nullopt);
-        return Outcome::not_in_position;
+        const bool backup = *fault == RecordFault::backup;
+        view.refused(backup ? Refusal::backup : Refusal::log, std::nullopt);
+        return backup ? Outcome::backup_failure : Outcome::log_failure;
     }
 
     rec.writing();

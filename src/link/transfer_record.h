@@ -36,14 +36,7 @@ public:
     void writing() { written_ = true; }
 
     // False when the program keeps records and this line could not be written.
-    bool write(Outcome outcome) {
-        done_ = true;
-        if (taken_ && sys_.batch != nullptr)
-            sys_.batch->done(*taken_, outcome, written_, std::time(nullptr));
-        const bool written = line(outcome);
-        view_.ended({op_, outcome, capcode_get(sys_.st.old_12, 1), notes_.backup});
-        return written;
-    }
+    bool write(Outcome outcome) { return end(outcome, true); }
     // A line on the way that does not end the transfer.
     bool note(Outcome outcome) { return line(outcome); }
     // Before the write pass. A log that takes no line refuses the programming without one; a
@@ -54,11 +47,21 @@ public:
         if (fault == RecordFault::backup)
             (void)write(Outcome::backup_failure);  // the refusal shows whether or not it goes
         else if (fault)
-            done_ = true;
+            (void)end(Outcome::log_failure, false);
         return fault;
     }
 
 private:
+    // The batch and the view hear every end; the log takes it when it can.
+    bool end(Outcome outcome, bool logged) {
+        done_ = true;
+        if (taken_ && sys_.batch != nullptr)
+            sys_.batch->done(*taken_, outcome, written_, std::time(nullptr));
+        const bool written = !logged || line(outcome);
+        view_.ended({op_, outcome, capcode_get(sys_.st.old_12, 1), notes_.backup});
+        return written;
+    }
+
     bool line(Outcome outcome) {
         return sys_.records == nullptr || sys_.records->record(op_, outcome, sys_.st, notes_);
     }

@@ -21,7 +21,7 @@ struct OutcomeWord {
     Outcome outcome;
     std::string_view word;
 };
-inline constexpr std::array<OutcomeWord, 10> outcome_words = {{
+inline constexpr std::array<OutcomeWord, 12> outcome_words = {{
     {Outcome::complete, "complete"},
     {Outcome::all_ff_image, "image all FF"},
     {Outcome::verify_differs, "differs"},
@@ -32,6 +32,8 @@ inline constexpr std::array<OutcomeWord, 10> outcome_words = {{
     {Outcome::duplicate_cancelled, "not new"},
     {Outcome::duplicate_confirmed, "not new, sent"},
     {Outcome::list_done, "list done"},
+    {Outcome::backup_failure, "no backup"},
+    {Outcome::log_failure, "no log"},
 }};
 
 }  // namespace qt::batch_line_text

@@ -236,6 +236,19 @@ TEST(ShellProgram, ADuplicateCapcodeIsRefusedUnlessAllowed) {
     EXPECT_EQ(allowed.out, "1000 complete backups/2\n");
 }
 
+TEST(ShellProgram, ALogThatTakesNoLineRefusesThePagerAndEndsTheWatch) {
+    Shop shop;
+    fs::create_directory("qtprog-log.csv");  // no file can be the log
+    const auto pager_before = read_bytes("pager.bin");
+    const Ran ran = run(program_command,
+                        {"--cradle", "sim:pager.bin", "--watch", "--step", "1", "image.bin"});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.out, "1000 log failure\n");
+    EXPECT_EQ(ran.err, "qtprog: the transfer log cannot take a line\n");
+    EXPECT_EQ(read_bytes("pager.bin"), pager_before);
+    EXPECT_EQ(capcode1_of_file("image.bin"), 1000u);
+}
+
 TEST(ShellProgram, UsageErrors) {
     Shop shop;
     const std::pair<Args, std::string> cases[] = {
