@@ -54,9 +54,11 @@ void ShellReport::progress(std::size_t cradle, std::string text) {
     show_progress();
 }
 
+// The pager's line takes the place of its progress, which starts again with the next pager.
 void ShellReport::pager(std::size_t cradle, const PagerLine& line) {
     const std::lock_guard lock(mutex_);
     hide_progress();
+    progress_[cradle].clear();
     const bool named = cradles_.size() > 1;
     if (csv_) {
         if (named) out_ << csv_field(cradles_[cradle]) << ",";

@@ -1,6 +1,9 @@
 #include "app/shell_view.h"
 
+#include <algorithm>
 #include <array>
+
+#include "get/lines.h"
 
 namespace qt {
 
@@ -34,14 +37,20 @@ std::uint64_t ShellView::units_left(Pass pass, int block) const {
     return 0;
 }
 
+// "program  write      block 3/8  [#########...........]  6 s left"
 Progress ShellView::pass(Pass pass) {
     return [this, pass](int block) {
-        const std::uint64_t seconds = (units_left(pass, block) * unit_us_ + 999'999) / 1'000'000;
-        report_.progress(cradle_, std::string(operation_name(op_)) + "  " +
-                                      std::string(pass_names[static_cast<std::size_t>(pass)]) +
-                                      "  block " + std::to_string(block + 1) + "/" +
-                                      std::to_string(pager_blocks) + "  " +
-                                      std::to_string(seconds) + " s left");
+        constexpr std::size_t bar = 20;
+        const std::uint64_t left = units_left(pass, block);
+        const std::uint64_t all = units_left(op_ == Operation::program ? Pass::check : pass, 0);
+        const auto done =
+            static_cast<std::size_t>((all - left) * bar / std::max<std::uint64_t>(all, 1));
+        const std::uint64_t seconds = (left * unit_us_ + 999'999) / 1'000'000;
+        std::string line = std::string(operation_name(op_)) + "  ";
+        line += padded(pass_names[static_cast<std::size_t>(pass)], 10);
+        line += " block " + std::to_string(block + 1) + "/" + std::to_string(pager_blocks);
+        line += "  [" + std::string(done, '#') + std::string(bar - done, '.') + "]  ";
+        report_.progress(cradle_, line + std::to_string(seconds) + " s left");
     };
 }
 
