@@ -17,6 +17,7 @@ enum class Outcome {
     wrong_agent,      // the pager is locked to another agent
     port_fault,       // the port failed
     stopped,          // a stop signal ended the program during the transfer
+    ended_by_error,   // an error (an exception) ended the program during the transfer
 };
 
 // Why a programming was refused before its write pass.

@@ -46,6 +46,7 @@ std::string_view outcome_text(Outcome outcome) {
         case Outcome::wrong_agent: return "agent's password error";
         case Outcome::port_fault: return "port fault";
         case Outcome::stopped: return "stopped by a signal";
+        case Outcome::ended_by_error: return "ended by an error";
     }
     return "";
 }
