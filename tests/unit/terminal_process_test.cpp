@@ -191,53 +191,54 @@ TEST(TerminalProcess, ACrashPutsBackTheModesOfInputAndOutputEach) {
     EXPECT_NE(screen.output().find(alternate_off), std::string::npos);
 }
 
+// The threads of this process, by task id.
+std::set<std::string> tasks() {
+    std::set<std::string> ids;
+    DIR* dir = opendir("/proc/self/task");
+    while (const dirent* entry = readdir(dir))
+        if (entry->d_name[0] != '.') ids.insert(entry->d_name);
+    closedir(dir);
+    return ids;
+}
+
+// A line of a task's status without its name: "State:", "SigBlk:".
+std::string task_status(const std::string& task, std::string_view name) {
+    std::FILE* status = std::fopen(("/proc/self/task/" + task + "/status").c_str(), "r");
+    std::string value;
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr)
+        if (std::string_view(line).starts_with(name))
+            value = std::string(line + name.size() + 1);  // the tab after the name
+    std::fclose(status);
+    return value;
+}
+
 // The redraw thread leaves the faults to the crash handler: blocked there, a fault on it
-// would kill the program with the terminal left raw.
+// would kill the program with the terminal left raw. It blocks the rest, which go to the
+// program's thread.
 TEST(TerminalProcess, TheRedrawThreadTakesTheFaults) {
     Pty pty;
     const pid_t pid = in_child(pty, pty, [] {
-        const auto tasks = [] {
-            std::set<std::string> names;
-            DIR* dir = opendir("/proc/self/task");
-            while (const dirent* entry = readdir(dir))
-                if (entry->d_name[0] != '.') names.insert(entry->d_name);
-            closedir(dir);
-            return names;
-        };
         const std::set<std::string> before = tasks();
         const Terminal terminal;
-        int exit_status = 4;  // no thread of the terminal's
-        // A line of a task's status, without its name: "State:", "SigBlk:".
-        const auto status_of = [](const std::string& task, std::string_view name) {
-            std::FILE* status = std::fopen(("/proc/self/task/" + task + "/status").c_str(), "r");
-            std::string value;
-            char line[256];
-            while (std::fgets(line, sizeof line, status) != nullptr)
-                if (std::string_view(line).starts_with(name))
-                    value = std::string(line + name.size() + 1);  // the tab after the name
-            std::fclose(status);
-            return value;
-        };
+        const auto bit = [](int sig) { return 1ULL << (sig - 1); };
+        const auto faults = bit(SIGSEGV) | bit(SIGBUS) | bit(SIGFPE) | bit(SIGILL) | bit(SIGABRT);
+        const auto others = bit(SIGINT) | bit(SIGTSTP) | bit(SIGWINCH);
+        int exit_status = 4;  // no new thread; a sanitizer's own can come besides
         for (const std::string& task : tasks()) {
             if (before.count(task) != 0) continue;
-            // A new thread starts with every signal blocked, and has its mask once it
-            // sleeps in its wait.
-            while (status_of(task, "State:").front() != 'S') sched_yield();
-            const unsigned long long blocked = std::stoull(status_of(task, "SigBlk:"), nullptr, 16);
-            const auto bit = [](int sig) { return 1ULL << (sig - 1); };
-            const bool faults_taken = (blocked & (bit(SIGSEGV) | bit(SIGBUS) | bit(SIGFPE) |
-                                                  bit(SIGILL) | bit(SIGABRT))) == 0;
-            const bool others_left = (blocked & (bit(SIGINT) | bit(SIGTSTP) | bit(SIGWINCH))) ==
-                                     (bit(SIGINT) | bit(SIGTSTP) | bit(SIGWINCH));
-            if (!faults_taken || !others_left) _exit(2);
-            exit_status = 0;
+            // A new thread starts with every signal blocked and has its mask once it sleeps.
+            while (task_status(task, "State:").front() != 'S') sched_yield();
+            const auto blocked = std::stoull(task_status(task, "SigBlk:"), nullptr, 16);
+            if ((blocked & faults) == 0 && (blocked & others) == others) _exit(0);
+            exit_status = 2;
         }
         _exit(exit_status);
     });
     int status = 0;
     ASSERT_EQ(waitpid(pid, &status, 0), pid);
     ASSERT_TRUE(WIFEXITED(status)) << status;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: a fault blocked on the redraw thread, 4: no thread";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the faults blocked on the redraw thread, 4: no thread";
 }
 
 }  // namespace
