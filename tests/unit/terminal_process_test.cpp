@@ -65,7 +65,7 @@ struct Pty {
 pid_t in_child(const Pty& in, const Pty& out, void (*body)()) {
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
-    std::fflush(nullptr);  // nothing of the parent's buffers goes out twice
+    (void)std::fflush(nullptr);  // nothing of the parent's buffers goes out twice
     const pid_t pid = fork();
     if (pid == 0) {
         dup2(in.slave, STDIN_FILENO);
@@ -111,7 +111,12 @@ TEST(TerminalProcess, CtrlZStopsOnlyAJobAndNeverCutsAFrame) {
         bool stops;
     };
     const Case cases[] = {
-        {"a job of a shell", [] { setpgid(0, 0); }, true},
+        {"a job of a shell",
+         [] {
+             setpgid(0, 0);
+             (void)std::signal(SIGTSTP, SIG_DFL);  // as a shell starts its jobs
+         },
+         true},
         {"the session's leader, as with exec in a terminal window", [] { setsid(); }, false},
         {"a job told to ignore CTRL+Z",
          [] {
@@ -209,7 +214,7 @@ std::string task_status(const std::string& task, std::string_view name) {
     while (std::fgets(line, sizeof line, status) != nullptr)
         if (std::string_view(line).starts_with(name))
             value = std::string(line + name.size() + 1);  // the tab after the name
-    std::fclose(status);
+    (void)std::fclose(status);
     return value;
 }
 
