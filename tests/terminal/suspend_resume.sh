@@ -6,7 +6,9 @@ source "$(dirname "$0")/tmux_lib.bash"
 
 printf '#!/bin/sh\necho $$ > pid\nexec "%s" --cradle empty\n' "$qtprog" >"$work/run-qtprog"
 chmod +x "$work/run-qtprog"
+n=0
 for job in ./run-qtprog "bash -c './run-qtprog; exit \$?'"; do
+    socket="qtprog-test-$$-$((n += 1))"  # a server of its own: the last one can still be ending
     rm -f "$work/pid" "$work/stopped.txt" "$work/stty.txt"
     start_shell_with "$job"
     wait_for_text "PLEASE ENTER YOUR PASSWORD2:"
