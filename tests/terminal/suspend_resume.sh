@@ -15,13 +15,14 @@ for job in ./run-qtprog "bash -c './run-qtprog; exit \$?'"; do
     keys 123456
     wait_for_text "Capcode #6 - "
     keys C-z
-    wait_for_text "Stopped"
-    # A script's shell stops beside qtprog, and its Stopped line can come first.
+    # A script's shell stops beside qtprog, and the shell's Stopped line can come before
+    # qtprog has left its screen, and be lost with it: only qtprog's own stop counts.
     for _ in $(seq 200); do
         [[ $(cut -d' ' -f3 "/proc/$(cat "$work/pid")/stat") == T ]] && break
         sleep 0.05
     done
     [[ $(cut -d' ' -f3 "/proc/$(cat "$work/pid")/stat") == T ]] || fail "qtprog did not stop"
+    if [[ $job == ./run-qtprog ]]; then wait_for_text "Stopped"; fi
     screen_text | grep -qF "Pager Programmer VER4.2" && fail "the program's screen is shown while stopped"
     keys -l "stty -a > stopped.txt"
     keys Enter
