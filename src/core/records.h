@@ -19,6 +19,7 @@ enum class Outcome {
     all_ff_image,     // refused: a pager holding the image would read as an empty cradle
     stopped,          // a stop signal ended the program during the transfer
     backup_failure,   // a programming refused: its backup could not be kept
+    ended_by_error,   // an error (an exception) ended the program during the transfer
 };
 
 // Why a programming was refused before its write pass.

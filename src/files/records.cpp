@@ -45,6 +45,7 @@ std::string_view outcome_text(Outcome outcome) {
         case Outcome::all_ff_image: return "image all 0xFF";
         case Outcome::stopped: return "stopped by a signal";
         case Outcome::backup_failure: return "backup failure";
+        case Outcome::ended_by_error: return "ended by an error";
     }
     return "";
 }

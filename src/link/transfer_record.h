@@ -5,11 +5,13 @@
 #include <optional>
 
 #include "core/system.h"
+#include "platform/program_end.h"
 
 namespace qt {
 
-// The record of one transfer: written once with its outcome, or as stopped when a stop signal
-// unwinds the transfer before it has one.
+// The record of one transfer: written once with its outcome, or, when the transfer unwinds
+// before it has one, as stopped (the program end a stop signal asks for) or as ended by an
+// error (any other exception).
 class TransferRecord {
 public:
     TransferRecord(System& sys, Operation op) : sys_(sys), op_(op) {}
@@ -18,8 +20,9 @@ public:
     ~TransferRecord() {
         if (done_ || std::uncaught_exceptions() <= unwinding_) return;
         try {
-            (void)write(Outcome::stopped);  // the program is ending: nobody to tell
-        } catch (...) {                     // nothing may leave a destructor during unwinding
+            // The program is ending: nobody to tell.
+            (void)write(ProgramEnd::unwinding() ? Outcome::stopped : Outcome::ended_by_error);
+        } catch (...) {  // nothing may leave a destructor during unwinding
         }
     }
 
