@@ -25,6 +25,7 @@ std::string_view outcome_text(Outcome outcome) {
         case Outcome::list_done: return "capcode list done";
         case Outcome::backup_failure: return "backup failure";
         case Outcome::log_failure: return "log failure";
+        case Outcome::ended_by_error: return "ended by an error";
     }
     return "";
 }

@@ -27,6 +27,7 @@ enum class Outcome {
     list_done,            // every capcode of the list went out: nothing left to program
     backup_failure,       // a programming refused: its backup could not be kept
     log_failure,          // a programming refused: the log takes no line (so it has none)
+    ended_by_error,       // an error (an exception) ended the program during the transfer
 };
 
 // As the log and the shell name them.

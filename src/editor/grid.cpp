@@ -38,7 +38,7 @@ void error_response(System& sys) {
 void tst_key(System& sys) {
     draw_help_frame(sys);
     const int id = HEWI1[static_cast<std::size_t>(sys.st.X1)][static_cast<std::size_t>(sys.st.Y1)];
-    const Item* item = find_item(id);
+    const EditorItem* item = find_item(id);
     if (item == nullptr) {
         error_response(sys);
         return;

@@ -8,14 +8,14 @@
 
 namespace qt {
 
-struct Item {
+struct EditorItem {
     void (*help)(System& sys, int id);  // writes the help box lines
     void (*edit)(System& sys, int id);  // ENTER on the item
     int col;                            // the value cell's screen column
 };
 
 // The item with this id, or none.
-const Item* find_item(int id);
+const EditorItem* find_item(int id);
 
 using HelpLines = std::array<std::string_view, 5>;
 // The first count help lines from the help box's top row (all five: the whole box), in the

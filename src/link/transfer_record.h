@@ -8,11 +8,13 @@
 
 #include "core/system.h"
 #include "link/transfer.h"
+#include "platform/program_end.h"
 
 namespace qt {
 
-// The record of one transfer: written once with its outcome, or as stopped when a stop signal
-// unwinds the transfer before it has one.
+// The record of one transfer: written once with its outcome, or, when the transfer unwinds
+// before it has one, as stopped (the program end a stop signal asks for) or as ended by an
+// error (any other exception).
 class TransferRecord {
 public:
     TransferRecord(System& sys, Operation op, TransferView& view)
@@ -22,8 +24,9 @@ public:
     ~TransferRecord() {
         if (done_ || std::uncaught_exceptions() <= unwinding_) return;
         try {
-            (void)write(Outcome::stopped);  // the program is ending: nobody to tell
-        } catch (...) {                     // nothing may leave a destructor during unwinding
+            // The program is ending: a line it could not write has nobody to tell.
+            (void)write(ProgramEnd::unwinding() ? Outcome::stopped : Outcome::ended_by_error);
+        } catch (...) {  // nothing may leave a destructor during unwinding
         }
     }
 

@@ -21,7 +21,7 @@ struct OutcomeWord {
     Outcome outcome;
     std::string_view word;
 };
-inline constexpr std::array<OutcomeWord, 12> outcome_words = {{
+inline constexpr std::array<OutcomeWord, 13> outcome_words = {{
     {Outcome::complete, "complete"},
     {Outcome::all_ff_image, "image all FF"},
     {Outcome::verify_differs, "differs"},
@@ -34,6 +34,7 @@ inline constexpr std::array<OutcomeWord, 12> outcome_words = {{
     {Outcome::list_done, "list done"},
     {Outcome::backup_failure, "no backup"},
     {Outcome::log_failure, "no log"},
+    {Outcome::ended_by_error, "error"},
 }};
 
 }  // namespace qt::batch_line_text

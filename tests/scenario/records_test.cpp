@@ -9,6 +9,7 @@
 
 #include <csignal>
 #include <functional>
+#include <stdexcept>
 
 #include "core/agent_file.h"
 #include "core/image_texts.h"
@@ -193,21 +194,26 @@ TEST(Records, EveryTransferHasOneLineWithItsOutcome) {
     }
 }
 
-// A stop signal unwinds the transfer: its line says so, and a programming's backup is kept.
-TEST(Records, AStopSignalMidTransferIsRecorded) {
+// A stop signal or an error unwinds the transfer: its line says which, and a programming's
+// backup is kept.
+TEST(Records, ATransferCutShortIsRecordedWithWhatEndedIt) {
     // The clock ends the program at its next wait after a stop request; here, some way into
-    // the pass that follows the nth taking of the port bases.
+    // the pass that follows the nth taking of the port bases. Or the port fails there.
     struct Stopping final : Port {
         Slot& slot;
         int bases_before_stop;
+        bool error;
         int outs_left = 300;
-        Stopping(Slot& s, int n) : slot(s), bases_before_stop(n) {}
+        Stopping(Slot& s, int n, bool e) : slot(s), bases_before_stop(n), error(e) {}
         std::array<std::uint16_t, 2> bios_bases() override {
             --bases_before_stop;
             return slot.bios_bases();
         }
         void out(std::uint16_t port, std::uint8_t value) override {
-            if (bases_before_stop == 0 && --outs_left == 0) end_program(1);
+            if (bases_before_stop == 0 && --outs_left == 0) {
+                if (error) throw std::runtime_error("the port is gone");
+                end_program(1);
+            }
             slot.out(port, value);
         }
         std::uint8_t in(std::uint16_t port) override { return slot.in(port); }
@@ -217,22 +223,29 @@ TEST(Records, AStopSignalMidTransferIsRecorded) {
         int bases;
         const char* operation;
         const char* backup;
+        bool error = false;
     };
     // Login takes the bases once, each check pass and each write pass once more.
-    for (const Case& k : {Case{key::f3, 2, "read", ""}, Case{key::space, 2, "program", ""},
-                          Case{key::space, 3, "program", "backups/1"}}) {
-        SCOPED_TRACE(k.operation + std::to_string(k.bases));
+    for (const Case& k :
+         {Case{key::f3, 2, "read", ""}, Case{key::space, 2, "program", ""},
+          Case{key::space, 3, "program", "backups/1"}, Case{key::f3, 2, "read", "", true},
+          Case{key::space, 3, "program", "backups/1", true}}) {
+        SCOPED_TRACE(k.operation + std::to_string(k.bases) + (k.error ? " error" : ""));
         Slot slot;
-        Stopping port(slot, k.bases);
+        Stopping port(slot, k.bases, k.error);
         Scenario s(&port);
         slot.pager = std::make_unique<sim::Pager>(s.clock, 1000, pager_with_code(0));
         const sim::Memory before = slot.pager->memory();
         s.login().keys.add(k.key);
-        EXPECT_EQ(s.run(), 1);
+        if (k.error) {
+            EXPECT_THROW(s.run(), std::runtime_error);
+        } else {
+            EXPECT_EQ(s.run(), 1);
+        }
         const auto rows = finished(log_rows());
         ASSERT_EQ(rows.size(), 1u);
         EXPECT_EQ(rows[0][col::operation], k.operation);
-        EXPECT_EQ(rows[0][col::outcome], "stopped by a signal");
+        EXPECT_EQ(rows[0][col::outcome], k.error ? "ended by an error" : "stopped by a signal");
         EXPECT_EQ(rows[0][col::backup], k.backup);
         if (*k.backup != '\0') {
             EXPECT_EQ(transferred(read_bytes(k.backup)), transferred(before));

@@ -139,7 +139,7 @@ TEST_F(PtyTerminal, OnlyChangedCellsGoOut) {
 
 TEST_F(PtyTerminal, TooSmallShowsANoticeUntilEnlarged) {
     start(60, 20);
-    signals_.arm(slave_, termios{}, "");
+    signals_.arm({slave_, {}}, {slave_, {}}, "");
     Console console(0x07);
     console.set_presenter(presenter_.get());
     console.write("HELLO");

@@ -62,13 +62,6 @@ CursesScreen::~CursesScreen() {
     delscreen(screen_);
 }
 
-void take_terminal_again() {
-    reset_prog_mode();
-    for (const char* cap : {"smcup", "smkx"})
-        if (has_capability(cap)) putp(tigetstr(cap));
-    vidattr(A_NORMAL);  // the reset left the terminal so; now ncurses knows it too
-}
-
 std::string CursesScreen::reset_sequence() {
     std::string out;
     for (const char* cap : {"sgr0", "cnorm", "rmkx", "rmcup"})

@@ -31,10 +31,6 @@ private:
     ColourDepth depth_;
 };
 
-// After a stop, on the terminal as reset_sequence left it: the program's modes, the
-// alternate screen and keypad transmit mode back. A redraw of everything must follow.
-void take_terminal_again();
-
 // Whether the terminal type is known and big enough (before any screen starts), or why not.
 std::optional<std::string> terminal_type_unusable(int fd, int min_cols, int min_rows);
 

@@ -8,7 +8,6 @@
 #include <cwchar>
 
 #include "platform/terminal/cp437.h"
-#include "platform/terminal/curses_screen.h"
 #include "platform/terminal/glyph_fallback.h"
 #include "platform/terminal/signals.h"
 
@@ -79,8 +78,13 @@ std::unique_lock<std::mutex> CursesPresenter::hold() {
 }
 
 void CursesPresenter::catch_up_locked() {
-    if (!TerminalSignals::take_redraw()) return;
-    if (TerminalSignals::take_resumed()) take_terminal_again();
+    // A suspend falls between frames: the lock is ours. The terminal goes back as it was
+    // found; the next refresh takes it again, alternate screen, keypad mode and all.
+    const bool suspended = TerminalSignals::take_suspend();
+    if (suspended) TerminalSignals::suspend([] { endwin(); });
+    if (!TerminalSignals::take_redraw() && !suspended) return;
+    // A stop by another's hand (SIGSTOP) left the screen, but the shell set its own modes.
+    if (TerminalSignals::take_resumed() && !suspended) reset_prog_mode();
     winsize size{};
     if (ioctl(tty_fd_, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0)
         resize_term(size.ws_row, size.ws_col);  // no KEY_RESIZE: the redraw is here

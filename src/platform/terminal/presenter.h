@@ -22,7 +22,8 @@ public:
     CursesPresenter(ColourDepth depth, int tty_fd);
 
     void show(const Console& console) override;
-    // A redraw a resize or resume asked for, if one is due: the size read afresh, all drawn.
+    // A suspend or redraw that CTRL+Z, a resize or a resume asked for, if one is due: the
+    // size read afresh, all drawn.
     void catch_up();
     // The terminal changed size or lost its content: show everything again.
     void redraw();

@@ -18,11 +18,10 @@ RedrawThread::RedrawThread(CursesPresenter& presenter, const TerminalSignals& si
         throw std::system_error(errno, std::generic_category(), "cannot make the redraw pipe");
     quit_read_ = fds[0];
     quit_write_ = fds[1];
-    // The new thread inherits the mask: every signal blocked there.
-    sigset_t all;
+    // The new thread inherits the mask.
+    const sigset_t blocked = TerminalSignals::helper_thread_mask();
     sigset_t before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
+    pthread_sigmask(SIG_SETMASK, &blocked, &before);
     thread_ = std::thread([this] { run(); });
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
 }

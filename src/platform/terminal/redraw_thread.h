@@ -1,6 +1,7 @@
-// Draws the screen anew the moment a resize or a resume asks, from a thread of its own, so
-// that it shows right also while the program sits in a timed wait (a transfer, a pause).
-// The thread takes no signals: they go to the program's thread, whose waits they cut short.
+// Draws the screen anew the moment a resize or a resume asks, and suspends the moment CTRL+Z
+// asks, from a thread of its own, so that both happen also while the program sits in a timed
+// wait (a transfer, a pause). The thread takes no signals but the faults: the rest go to the
+// program's thread, whose waits they cut short.
 #pragma once
 
 #include <thread>

@@ -34,9 +34,10 @@ volatile std::sig_atomic_t wake_write = -1;
 volatile std::sig_atomic_t redraw_write = -1;
 std::atomic<bool> redraw_due{false};
 std::atomic<bool> resumed{false};
+std::atomic<bool> suspend_due{false};
 static_assert(std::atomic<bool>::is_always_lock_free);
-int crash_tty = -1;
-termios crash_termios{};
+SavedModes crash_input{-1, {}};
+SavedModes crash_output{-1, {}};
 std::array<char, 256> crash_reset{};
 std::size_t crash_reset_len = 0;
 struct sigaction previous_tstp {};
@@ -54,9 +55,11 @@ void poke(volatile std::sig_atomic_t& fd) {
     errno = saved;
 }
 
+// Each descriptor's modes back on it (one terminal or two), then the reset.
 void put_terminal_back() {
-    tcsetattr(crash_tty, TCSAFLUSH, &crash_termios);
-    [[maybe_unused]] ssize_t n = write(crash_tty, crash_reset.data(), crash_reset_len);
+    tcsetattr(crash_output.fd, TCSAFLUSH, &crash_output.modes);
+    tcsetattr(crash_input.fd, TCSAFLUSH, &crash_input.modes);
+    [[maybe_unused]] ssize_t n = write(crash_output.fd, crash_reset.data(), crash_reset_len);
 }
 
 extern "C" void on_stop(int) {
@@ -64,31 +67,20 @@ extern "C" void on_stop(int) {
     poke(wake_write);
 }
 
-// In place of ncurses' own handlers: a new size, or the way back from a stop.
+// In place of ncurses' own handlers: a new size, the way back from a stop, or CTRL+Z where
+// there is no suspend.
 extern "C" void on_screen(int sig) {
     if (sig == SIGCONT) resumed = true;
     redraw_due = true;
     poke(redraw_write);
 }
 
-// CTRL+Z: the terminal as it was, then the stop itself; after SIGCONT the screen takes it
-// again.
+// CTRL+Z where a shell can resume the program: the suspend waits for the screen's lock, so it
+// falls between frames, and is made with the calls a handler may not make.
 extern "C" void on_suspend(int) {
-    const int saved = errno;
-    if (crash_tty >= 0) put_terminal_back();
-    silence_speaker_from_signal();
-    struct sigaction stop {};
-    stop.sa_handler = SIG_DFL;
-    sigemptyset(&stop.sa_mask);
-    struct sigaction ours {};
-    sigaction(SIGTSTP, &stop, &ours);
-    sigset_t tstp;
-    sigemptyset(&tstp);
-    sigaddset(&tstp, SIGTSTP);
-    pthread_sigmask(SIG_UNBLOCK, &tstp, nullptr);
-    (void)raise(SIGTSTP);  // stopped here until SIGCONT
-    sigaction(SIGTSTP, &ours, nullptr);
-    errno = saved;
+    resumed = false;  // a resume counts from here on
+    suspend_due = true;
+    poke(redraw_write);
 }
 
 extern "C" void on_crash(int sig) {
@@ -119,6 +111,15 @@ void drain(int fd) {
     }
 }
 
+// A shell doing job control runs each job in a process group of its own, apart from the
+// session leader's, and leaves CTRL+Z to it (not ignored). Anywhere else nobody would resume a
+// stopped program, or the stop would not happen at all (qtprog the session's leader, as with
+// `exec` in a terminal window): there CTRL+Z only draws the screen anew, as the terminal
+// dropped what was on its way out.
+bool shell_can_resume(const struct sigaction& inherited) {
+    return getpgrp() != getsid(0) && inherited.sa_handler != SIG_IGN;
+}
+
 }  // namespace
 
 TerminalSignals::TerminalSignals() {
@@ -133,7 +134,8 @@ TerminalSignals::TerminalSignals() {
         install(stop_signals[i], on_stop, 0, &previous_stop[i]);
     for (int i = 0; i < realtime_count(); ++i)
         install(SIGRTMIN + i, on_stop, 0, &previous_realtime[static_cast<std::size_t>(i)]);
-    install(SIGTSTP, on_suspend, SA_RESTART, &previous_tstp);
+    sigaction(SIGTSTP, nullptr, &previous_tstp);
+    install(SIGTSTP, shell_can_resume(previous_tstp) ? on_suspend : on_screen, SA_RESTART, nullptr);
 }
 
 TerminalSignals::~TerminalSignals() {
@@ -142,7 +144,6 @@ TerminalSignals::~TerminalSignals() {
             sigaction(screen_signals[i], &previous_screen[i], nullptr);
         for (std::size_t i = 0; i < crash_signals.size(); ++i)
             sigaction(crash_signals[i], &previous_crash[i], nullptr);
-        crash_tty = -1;
     }
     sigaction(SIGTSTP, &previous_tstp, nullptr);
     for (std::size_t i = 0; i < stop_signals.size(); ++i)
@@ -165,11 +166,43 @@ bool TerminalSignals::take_redraw() { return redraw_due.exchange(false); }
 
 bool TerminalSignals::take_resumed() { return resumed.exchange(false); }
 
-void TerminalSignals::arm(int tty_fd, const termios& saved, const std::string& reset) {
-    crash_termios = saved;
+bool TerminalSignals::take_suspend() { return suspend_due.exchange(false); }
+
+void TerminalSignals::suspend(void (*give_back)()) {
+    sigset_t before;
+    sigset_t mask;
+    pthread_sigmask(SIG_SETMASK, nullptr, &before);
+    mask = before;
+    sigaddset(&mask, SIGTTOU);  // the modes set from the background, not a stop
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    give_back();
+    silence_speaker_from_signal();
+    struct sigaction stop {};
+    stop.sa_handler = SIG_DFL;
+    sigemptyset(&stop.sa_mask);
+    struct sigaction ours {};
+    sigaction(SIGTSTP, &stop, &ours);
+    sigdelset(&mask, SIGTSTP);
+    pthread_sigmask(SIG_SETMASK, &mask, nullptr);
+    // A job's shell can resume it before its own stop: then there is none.
+    if (!resumed) (void)raise(SIGTSTP);  // stopped here until SIGCONT
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    sigaction(SIGTSTP, &ours, nullptr);
+}
+
+sigset_t TerminalSignals::helper_thread_mask() {
+    sigset_t mask;
+    sigfillset(&mask);
+    for (const int sig : crash_signals) sigdelset(&mask, sig);
+    return mask;
+}
+
+void TerminalSignals::arm(const SavedModes& input, const SavedModes& output,
+                          const std::string& reset) {
+    crash_input = input;
+    crash_output = output;
     crash_reset_len = std::min(reset.size(), crash_reset.size());
     std::memcpy(crash_reset.data(), reset.data(), crash_reset_len);
-    crash_tty = tty_fd;
     for (std::size_t i = 0; i < crash_signals.size(); ++i)
         install(crash_signals[i], on_crash, SA_RESETHAND | SA_NODEFER, &previous_crash[i]);
     for (std::size_t i = 0; i < screen_signals.size(); ++i)

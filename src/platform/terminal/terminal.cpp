@@ -20,11 +20,11 @@ namespace qt {
 
 namespace {
 
-termios modes_of(int fd) {
-    termios modes{};
-    if (tcgetattr(fd, &modes) != 0)
+SavedModes modes_of(int fd) {
+    SavedModes saved{fd, {}};
+    if (tcgetattr(fd, &saved.modes) != 0)
         throw std::system_error(errno, std::generic_category(), "cannot read the terminal's modes");
-    return modes;
+    return saved;
 }
 
 }  // namespace
@@ -33,7 +33,8 @@ termios modes_of(int fd) {
 // signal handlers that guard it.
 struct Terminal::Impl {
     TerminalSignals signals;
-    termios saved = modes_of(STDIN_FILENO);
+    SavedModes input = modes_of(STDIN_FILENO);    // the keys' modes are set there,
+    SavedModes output = modes_of(STDOUT_FILENO);  // the screen's there: one terminal or two
     CursesScreen screen{stdout, stdin};
     CursesPresenter presenter{screen.depth(), STDIN_FILENO};
     TerminalKeys keys{STDIN_FILENO, presenter, signals};
@@ -41,7 +42,7 @@ struct Terminal::Impl {
     std::unique_ptr<EvdevSpeaker> pc_speaker = EvdevSpeaker::open();
     BellSpeaker bell{presenter};
 
-    Impl() { signals.arm(STDOUT_FILENO, saved, CursesScreen::reset_sequence()); }
+    Impl() { signals.arm(input, output, CursesScreen::reset_sequence()); }
 };
 
 std::optional<std::string> Terminal::unusable() {
