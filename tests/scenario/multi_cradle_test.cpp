@@ -132,6 +132,9 @@ void batch_on(int cradles, unsigned pagers) {
 
 TEST(MultiCradle, TwoCradlesFiveHundredPagers) { batch_on(2, 500); }
 TEST(MultiCradle, FourCradlesFiveHundredPagers) { batch_on(4, 500); }
+// The same, short enough for ThreadSanitizer, which runs it some thirty times slower.
+TEST(MultiCradleShort, TwoCradlesFortyPagers) { batch_on(2, 40); }
+TEST(MultiCradleShort, FourCradlesFortyPagers) { batch_on(4, 40); }
 
 }  // namespace
 }  // namespace qt::test
