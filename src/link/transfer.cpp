@@ -56,30 +56,6 @@ Outcome agent_code_check(System& sys, TransferView& view, TransferRecord& rec) {
     return outcome;
 }
 
-}  // namespace
-
-Outcome read_pager(System& sys, TransferView& view) {
-    TransferRecord rec(sys, Operation::read, view);
-    const Outcome checked = agent_code_check(sys, view, rec);
-    if (checked != Outcome::complete) return checked;
-    std::copy_n(sys.st.old_16.begin(), pager_bytes, sys.st.old_12.begin());
-    sys.st.flag1 = 1;
-    record(view, rec, Outcome::complete);
-    return Outcome::complete;
-}
-
-Outcome verify_pager(System& sys, TransferView& view) {
-    TransferRecord rec(sys, Operation::verify, view);
-    const PassEnd end = read_into_buffer(sys, view, Pass::verify);
-    const Outcome outcome = compared(sys, end);
-    record(view, rec, outcome);
-    view.result(Operation::verify, outcome,
-                outcome == Outcome::complete ? std::nullopt : why_failed(sys, end.port_fault));
-    return outcome;
-}
-
-namespace {
-
 // The batch's capcodes for this programming, set in the working image: none when the list
 // is done.
 std::optional<Outcome> take_from_batch(System& sys, TransferView& view, TransferRecord& rec) {
@@ -108,6 +84,26 @@ std::optional<Outcome> guard(System& sys, TransferView& view, TransferRecord& re
 }
 
 }  // namespace
+
+Outcome read_pager(System& sys, TransferView& view) {
+    TransferRecord rec(sys, Operation::read, view);
+    const Outcome checked = agent_code_check(sys, view, rec);
+    if (checked != Outcome::complete) return checked;
+    std::copy_n(sys.st.old_16.begin(), pager_bytes, sys.st.old_12.begin());
+    sys.st.flag1 = 1;
+    record(view, rec, Outcome::complete);
+    return Outcome::complete;
+}
+
+Outcome verify_pager(System& sys, TransferView& view) {
+    TransferRecord rec(sys, Operation::verify, view);
+    const PassEnd end = read_into_buffer(sys, view, Pass::verify);
+    const Outcome outcome = compared(sys, end);
+    record(view, rec, outcome);
+    view.result(Operation::verify, outcome,
+                outcome == Outcome::complete ? std::nullopt : why_failed(sys, end.port_fault));
+    return outcome;
+}
 
 Outcome program_pager(System& sys, TransferView& view) {
     TransferRecord rec(sys, Operation::program, view);
