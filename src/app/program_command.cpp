@@ -21,6 +21,7 @@ namespace qt {
 namespace {
 
 constexpr std::string_view name = "program";
+
 // An outcome after which no pager of this batch can go out: each would end the same, or
 // without its records.
 bool batch_stuck(Outcome outcome) {
@@ -57,8 +58,9 @@ public:
         } else {
             all_complete_ = false;
         }
+        // A list is done once no row is left, nor one in hand that may fail and come back.
         if (batch_stuck(outcome) || (args_.count && complete_ >= *args_.count) ||
-            (batch_.has_list() && !batch_.next(next_)))
+            (batch_.has_list() && in_hand_ == 0 && !batch_.next(next_)))
             over_ = true;
         if (args_.step1 || args_.step2) save_next();
     }
