@@ -240,8 +240,8 @@ TEST(ShellProgram, ALogThatTakesNoLineRefusesThePagerAndEndsTheWatch) {
     Shop shop;
     fs::create_directory("qtprog-log.csv");  // no file can be the log
     const auto pager_before = read_bytes("pager.bin");
-    const Ran ran = run(program_command,
-                        {"--cradle", "sim:pager.bin", "--watch", "--step", "1", "image.bin"});
+    const Ran ran =
+        run(program_command, {"--cradle", "sim:pager.bin", "--watch", "--step", "1", "image.bin"});
     EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(ran.out, "1000 log failure\n");
     EXPECT_EQ(ran.err, "qtprog: the transfer log cannot take a line\n");
@@ -347,6 +347,29 @@ TEST(ShellWatch, TenPagersPutInAndTakenOutGetTenCapcodes) {
         expected += std::to_string(1000 + i) + " complete backups/" + std::to_string(i + 1) + "\n";
     EXPECT_EQ(ran.out, expected);
     EXPECT_EQ(capcode1_of_file("image.bin"), 1010u);
+}
+
+TEST(ShellWatch, AListEndsTheWatchWhenEveryRowIsOut) {
+    Shop shop;
+    fs::remove("pager.bin");
+    const std::string list = "2000,3000,first\n2001,,second\n2002\n";
+    write_bytes("list.csv", std::vector<std::uint8_t>(list.begin(), list.end()));
+    std::atomic<bool> done = false;
+    std::thread hand(feed_pagers, 3, std::ref(done));
+    const Ran ran = run(program_command, {"--cradle", "sim:pager.bin", "--watch", "--capcodes",
+                                          "list.csv", "--csv", "image.bin"});
+    done = true;
+    hand.join();
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out,
+              "capcode 1,outcome,backup\n2000,complete,backups/1\n2001,complete,backups/2\n"
+              "2002,complete,backups/3\n");
+    EXPECT_EQ(capcode1_of_file("image.bin"), 1000u) << "a list leaves the image file alone";
+    const auto rows = finished(log_rows());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][col::label], "first");
+    EXPECT_EQ(rows[0][col::capcode(2)], "3000");
+    EXPECT_EQ(rows[2][col::list_row], "3");
 }
 
 }  // namespace
