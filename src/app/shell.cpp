@@ -42,7 +42,8 @@ constexpr std::array<SubcommandRow, 6> rows = {{
      "              [--csv] [OPTION]... FILE",
      "  programs the pager in the cradle from an image file as SPACE does, with its\n"
      "  backup, log line, guard and stepping; one line per pager on stdout: capcode 1,\n"
-     "  outcome, backup; after each pager FILE goes on from the next capcodes\n"
+     "  outcome, backup; with --step, FILE goes on from the next capcodes after each\n"
+     "  pager\n"
      "  --step 1, --step 2  step capcode 1, capcode 2 from pager to pager\n"
      "  --capcodes LIST     capcodes from a list (CSV: capcode 1, capcode 2, label),\n"
      "                      resuming after the rows the log shows programmed\n"

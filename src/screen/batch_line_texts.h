@@ -21,7 +21,7 @@ struct OutcomeWord {
     Outcome outcome;
     std::string_view word;
 };
-inline constexpr std::array<OutcomeWord, 13> outcome_words = {{
+inline constexpr std::array<OutcomeWord, 12> outcome_words = {{
     {Outcome::complete, "complete"},
     {Outcome::all_ff_image, "image all FF"},
     {Outcome::verify_differs, "differs"},
@@ -30,7 +30,6 @@ inline constexpr std::array<OutcomeWord, 13> outcome_words = {{
     {Outcome::port_fault, "port fault"},
     {Outcome::stopped, "stopped"},
     {Outcome::duplicate_cancelled, "not new"},
-    {Outcome::duplicate_confirmed, "not new, sent"},
     {Outcome::list_done, "list done"},
     {Outcome::backup_failure, "no backup"},
     {Outcome::log_failure, "no log"},
