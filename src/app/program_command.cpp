@@ -5,12 +5,10 @@
 #include <ostream>
 #include <thread>
 
-#include "app/capcode_list_file.h"
 #include "app/shell_report.h"
 #include "app/shell_view.h"
 #include "app/transfer_start.h"
 #include "core/batch.h"
-#include "core/capcode_list.h"
 #include "files/records.h"
 #include "files/safe_write.h"
 #include "link/watch.h"
@@ -139,23 +137,11 @@ int program_command(const Args& args, Shell& shell) {
     if (const int* status = std::get_if<int>(&started)) return *status;
     TransferStart& s = std::get<TransferStart>(started);
     const TransferArgs& a = s.args;
-    const auto file = image_file(shell, name, a.file);
-    if (!file) return trouble;
-    std::vector<ListRow> list;
-    if (!a.capcodes.empty()) {
-        auto rows = load_capcode_list(a.capcodes);
-        if (const auto* error = std::get_if<std::string>(&rows)) {
-            shell.err << "qtprog " << name << ": " << *error << "\n";
-            return trouble;
-        }
-        list = std::get<std::vector<ListRow>>(std::move(rows));
-    }
-
     FileRecords records;
-    Batch batch(std::move(list), a.allow_duplicates, a.records ? &records : nullptr);
+    Batch batch(std::move(s.list), a.allow_duplicates, a.records ? &records : nullptr);
     std::vector<std::string> names, run_files;
     for (auto& rig : s.rigs) {
-        log_in(*rig, s, file);
+        log_in(*rig, s, s.file);
         System& sys = rig->system();
         sys.records = a.records ? &records : nullptr;
         sys.batch = &batch;

@@ -48,10 +48,8 @@ int verify_command(const Args& args, Shell& shell) {
     auto started = start_transfer(args, shell, name);
     if (const int* status = std::get_if<int>(&started)) return *status;
     TransferStart& s = std::get<TransferStart>(started);
-    const auto file = image_file(shell, name, s.args.file);
-    if (!file) return trouble;
     CradleRig& rig = *s.rigs.front();
-    log_in(rig, s, file);
+    log_in(rig, s, s.file);
     FileRecords records;
     System& sys = rig.system();
     if (s.args.records) sys.records = &records;

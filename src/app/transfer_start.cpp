@@ -6,10 +6,25 @@
 #include <ostream>
 
 #include "app/agent_password.h"
+#include "app/capcode_list_file.h"
 #include "core/agent_file.h"
 #include "platform/stop_signals.h"
 
 namespace qt {
+
+namespace {
+
+std::optional<ImageFileBytes> image_file(Shell& shell, std::string_view command,
+                                         const std::string& file) {
+    const auto read = read_image_file(file);
+    if (const auto* error = std::get_if<ImageReadError>(&read)) {
+        shell.err << "qtprog " << command << ": " << file << ": " << describe(*error) << "\n";
+        return std::nullopt;
+    }
+    return std::get<ImageFileBytes>(read);
+}
+
+}  // namespace
 
 std::variant<TransferStart, int> start_transfer(const Args& args, Shell& shell,
                                                 std::string_view command) {
@@ -21,6 +36,15 @@ std::variant<TransferStart, int> start_transfer(const Args& args, Shell& shell,
         shell.err << "qtprog " << command << ": " << line << "\n";
         return trouble;
     };
+    if (!s.args.file.empty()) {
+        s.file = image_file(shell, command, s.args.file);
+        if (!s.file) return trouble;
+    }
+    if (!s.args.capcodes.empty()) {
+        auto rows = load_capcode_list(s.args.capcodes);
+        if (const auto* error = std::get_if<std::string>(&rows)) return fail(*error);
+        s.list = std::get<std::vector<ListRow>>(std::move(rows));
+    }
     if (auto error = load_agent_file(s.old_13)) return fail(*error);
     // From the password prompt on, a stop signal ends the command with the terminal put back.
     stop_on_signals();
@@ -46,16 +70,6 @@ void log_in(CradleRig& rig, const TransferStart& s, const std::optional<ImageFil
     std::copy_n(file->begin(), st.old_12.size(), st.old_12.begin());
     std::copy_n(file->begin() + static_cast<std::ptrdiff_t>(st.old_12.size()), st.tail.size(),
                 st.tail.begin());
-}
-
-std::optional<ImageFileBytes> image_file(Shell& shell, std::string_view command,
-                                         const std::string& file) {
-    const auto read = read_image_file(file);
-    if (const auto* error = std::get_if<ImageReadError>(&read)) {
-        shell.err << "qtprog " << command << ": " << file << ": " << describe(*error) << "\n";
-        return std::nullopt;
-    }
-    return std::get<ImageFileBytes>(read);
 }
 
 ImageFileBytes file_bytes(const State& st) {
