@@ -45,8 +45,12 @@ struct Truth final : Records {
     explicit Truth(Cradle& c) : cradle(c) {}
     std::optional<Operation> last_complete;
 
-    std::optional<RecordFault> keep_backup(const State&) override { return std::nullopt; }
-    bool record(Operation op, Outcome outcome, const State& st) override {
+    std::optional<RecordFault> keep_backup(const State&, RecordNotes&) override {
+        return std::nullopt;
+    }
+    const ProgrammedIndex& programmed() override { return none; }
+    ProgrammedIndex none;
+    bool record(Operation op, Outcome outcome, const State& st, const RecordNotes&) override {
         last_complete.reset();
         if (outcome != Outcome::complete) return true;
         const Image& image = st.old_12;

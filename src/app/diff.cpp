@@ -12,6 +12,22 @@ enum Status { same = 0, differ = 1, trouble = 2 };  // usage errors are trouble 
 
 }  // namespace
 
+bool print_differences(Shell& shell, const Image& was, const Image& is, int band) {
+    const auto old_settings = settings_of(was, band);
+    const auto new_settings = settings_of(is, band);
+    const std::size_t width = name_width(old_settings);
+    bool differ = false;
+    for (std::size_t i = 0; i < old_settings.size(); ++i) {
+        const std::string a = setting_text(old_settings[i]);
+        const std::string b = setting_text(new_settings[i]);
+        if (a == b) continue;
+        shell.out << padded(setting_name(old_settings[i]), width) << " - " << a << " -> " << b
+                  << "\n";
+        differ = true;
+    }
+    return differ;
+}
+
 int diff_command(const Args& args, Shell& shell) {
     const auto parsed = parse_image_args(args, shell, name, false);
     if (const int* answered = std::get_if<int>(&parsed)) return *answered;
@@ -23,19 +39,7 @@ int diff_command(const Args& args, Shell& shell) {
     const auto new_image = read_image(shell, name, a.files[1]);
     if (!old_image || !new_image) return trouble;
 
-    const auto old_settings = settings_of(*old_image, a.band);
-    const auto new_settings = settings_of(*new_image, a.band);
-    const std::size_t width = name_width(old_settings);
-    Status status = same;
-    for (std::size_t i = 0; i < old_settings.size(); ++i) {
-        const std::string was = setting_text(old_settings[i]);
-        const std::string is = setting_text(new_settings[i]);
-        if (was == is) continue;
-        shell.out << padded(setting_name(old_settings[i]), width) << " - " << was << " -> " << is
-                  << "\n";
-        status = differ;
-    }
-    return status;
+    return print_differences(shell, *old_image, *new_image, a.band) ? differ : same;
 }
 
 }  // namespace qt

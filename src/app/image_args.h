@@ -30,6 +30,11 @@ std::variant<ImageArgs, int> parse_image_args(const Args& args, Shell& shell,
 // the same after a warning on err.
 std::optional<Image> read_image(Shell& shell, std::string_view command, const std::string& file);
 
+// Every setting of an image, a line each, as show prints one file.
+void print_settings(Shell& shell, const Image& image, int band);
+// The settings that differ, as diff prints them; whether any do.
+bool print_differences(Shell& shell, const Image& was, const Image& is, int band);
+
 // The width that lines up the values after the longest name.
 std::size_t name_width(const std::vector<Setting>& settings);
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/capcode_list_file.h"
 #include "app/cradle.h"
 #include "app/options.h"
 #include "app/program.h"
@@ -27,6 +28,15 @@ int run(const qt::Options& options, const std::vector<std::string>& command_line
     using namespace qt;
     State st(options.default_pin);
     if (auto error = load_agent_file(st.old_13)) return fail(*error);
+    std::vector<ListRow> list;
+    if (!options.capcodes.empty()) {
+        auto rows = load_capcode_list(options.capcodes);
+        if (const auto* error = std::get_if<std::string>(&rows)) {
+            (void)fail(*error);
+            return 2;  // as a usage error: no screen has started
+        }
+        list = std::get<std::vector<ListRow>>(std::move(rows));
+    }
 
     LinuxClock clock;
     auto cradle =
@@ -44,8 +54,15 @@ int run(const qt::Options& options, const std::vector<std::string>& command_line
         Keyboard keyboard(terminal.keys(), console);
         Platform pf{console, keyboard, clock, terminal.speaker(), port};
         FileRecords records;
-        System sys{st, pf, options.link_delay_us, options.records ? &records : nullptr,
-                   cradle_files(options.cradle, options.port_log)};
+        Records* kept = options.records ? &records : nullptr;
+        Batch batch(std::move(list), options.allow_duplicates, kept);
+        System sys{.st = st,
+                   .pf = pf,
+                   .link_delay_us = options.link_delay_us,
+                   .records = kept,
+                   .batch = &batch,
+                   .batch_line = options.batch_line,
+                   .run_files = cradle_files(options.cradle, options.port_log)};
         status = run_program(sys);
     }
     return status;

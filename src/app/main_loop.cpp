@@ -2,6 +2,7 @@
 #include "editor/grid.h"
 #include "get/colours.h"
 #include "platform/program_end.h"
+#include "screen/batch_line.h"
 #include "screen/settings_screen.h"
 
 namespace qt {
@@ -14,6 +15,7 @@ void main_loop(System& sys) {
         con.set_attr(colour::screen);
         disp_menu(sys);
         draw_outer_frame(sys);
+        draw_batch_line(sys);
         tst_key(sys);
     }
 }

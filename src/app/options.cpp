@@ -37,7 +37,7 @@ std::optional<unsigned> parse_unsigned(const std::string& text) {
     return value;
 }
 
-constexpr std::array<OptionRow, 5> option_rows = {{
+constexpr std::array<OptionRow, 8> option_rows = {{
     {"--cradle", "DEVICE",
      "/dev/parportN (default /dev/parport0), sim:FILE (a\n"
      "simulated pager kept in a 64-byte file), or empty (a\n"
@@ -73,6 +73,24 @@ constexpr std::array<OptionRow, 5> option_rows = {{
     {"--no-records", "", "keep no backups/ of pagers and no qtprog-log.csv of\ntransfers",
      [](Options& o, const std::string&) -> std::optional<std::string> {
          o.records = false;
+         return std::nullopt;
+     }},
+    {"--capcodes", "FILE",
+     "program capcodes from a list, one pager a line (CSV:\ncapcode 1, capcode 2, label), "
+     "resuming after the\nrows the log shows programmed",
+     [](Options& o, const std::string& value) -> std::optional<std::string> {
+         if (value.empty()) return "--capcodes needs a file name";
+         o.capcodes = value;
+         return std::nullopt;
+     }},
+    {"--allow-duplicates", "", "no question before a capcode 1 the log shows as\nprogrammed",
+     [](Options& o, const std::string&) -> std::optional<std::string> {
+         o.allow_duplicates = true;
+         return std::nullopt;
+     }},
+    {"--no-batch-line", "", "leave the bottom row blank",
+     [](Options& o, const std::string&) -> std::optional<std::string> {
+         o.batch_line = false;
          return std::nullopt;
      }},
 }};
@@ -116,6 +134,14 @@ std::string synopsis() {
     return text + "\n";
 }
 
+// The options of every subcommand that drives the cradle.
+constexpr std::string_view cradle_options =
+    "  --password-fd N     the agent password: the first line read from descriptor N;\n"
+    "                      without it, asked on the terminal, unseen\n"
+    "  --link-delay-us N   the link's unit wait in microseconds (default 1000)\n"
+    "  --no-records        keep no backups/ of pagers and no qtprog-log.csv of\n"
+    "                      transfers\n";
+
 std::string full_text() {
     std::string text = synopsis();
     for (const auto& c : subcommands()) text += "       qtprog " + std::string(c.synopsis) + "\n";
@@ -130,6 +156,7 @@ std::string full_text() {
         "must be.\n"
         "The subcommands start no screen; each takes --help:\n";
     for (const auto& c : subcommands()) text += std::string(c.name) + "\n" + std::string(c.about);
+    text += "read, verify and program also take (OPTION):\n" + std::string(cradle_options);
     return text;
 }
 
@@ -149,7 +176,8 @@ const std::string& usage_text() {
 std::string command_usage(std::string_view name) {
     for (const auto& c : subcommands())
         if (c.name == name)
-            return "usage: qtprog " + std::string(c.synopsis) + "\n" + std::string(c.about);
+            return "usage: qtprog " + std::string(c.synopsis) + "\n" + std::string(c.about) +
+                   (c.drives_cradle ? std::string(cradle_options) : std::string());
     return usage_text();
 }
 

@@ -17,6 +17,9 @@ struct Options {
     unsigned link_delay_us = 1000;
     std::string port_log;  // empty: no log
     bool records = true;   // backups before programming, a log line per transfer
+    std::string capcodes;  // a capcode list; empty: none
+    bool allow_duplicates = false;
+    bool batch_line = true;
 };
 
 enum class Info { help, version };

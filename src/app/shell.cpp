@@ -13,7 +13,7 @@ int usage_error(Shell& shell, std::string_view command, const std::string& line)
 
 namespace {
 
-constexpr std::array<SubcommandRow, 3> rows = {{
+constexpr std::array<SubcommandRow, 6> rows = {{
     {"show", show_command, "show [--csv] [--band RANGE] FILE...",
      "  every setting of each image file by the settings screen's labels, one per\n"
      "  line; status 1 when a file could not be read\n"
@@ -26,6 +26,36 @@ constexpr std::array<SubcommandRow, 3> rows = {{
     {"probe", probe_command, "probe [--cradle DEVICE]",
      "  the parallel ports, this user's access to them and what one read finds in the\n"
      "  cradle; status 0 when a pager answered, 1 when none did, 2 on trouble\n"},
+    {"read", read_command, "read [--cradle DEVICE] [-o FILE] [--band RANGE] [OPTION]...",
+     "  reads the pager in the cradle as F3 does (the agent code checked): -o FILE\n"
+     "  writes the image file F4 would save then, else its settings print as show\n"
+     "  prints them; status 0 when read, 2 on trouble (no pager, another agent's)\n",
+     true},
+    {"verify", verify_command, "verify [--cradle DEVICE] [--band RANGE] [OPTION]... FILE",
+     "  verifies the pager against an image file as F9 does; status 0 when right, 1\n"
+     "  when it differs (the differing settings named as diff names them: file ->\n"
+     "  pager), 2 on trouble (no pager, a port fault)\n",
+     true},
+    {"program", program_command,
+     "program [--cradle DEVICE]... [--step 1] [--step 2]\n"
+     "              [--capcodes LIST] [--watch [--count N]] [--allow-duplicates]\n"
+     "              [--csv] [OPTION]... FILE",
+     "  programs the pager in the cradle from an image file as SPACE does, with its\n"
+     "  backup, log line, guard and stepping; one line per pager on stdout: capcode 1,\n"
+     "  outcome, backup; with --step, FILE goes on from the next capcodes after each\n"
+     "  pager\n"
+     "  --step 1, --step 2  step capcode 1, capcode 2 from pager to pager\n"
+     "  --capcodes LIST     capcodes from a list (CSV: capcode 1, capcode 2, label),\n"
+     "                      resuming after the rows the log shows programmed\n"
+     "  --watch             programs each pager put in the cradle, once, until SIGINT,\n"
+     "                      --count N pagers programmed or the list is done; several\n"
+     "                      --cradle feed one batch side by side\n"
+     "  --allow-duplicates  programs a capcode 1 the log shows programmed (refused\n"
+     "                      otherwise: nobody is there to ask)\n"
+     "  --csv               the lines as CSV, with a header\n"
+     "  status 0 when every pager is complete, 1 when one failed or was refused, 2 on\n"
+     "  trouble before any pager\n",
+     true},
 }};
 
 }  // namespace

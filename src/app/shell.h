@@ -28,6 +28,9 @@ using Subcommand = int (*)(const Args& args, Shell& shell);
 int show_command(const Args& args, Shell& shell);
 int diff_command(const Args& args, Shell& shell);
 int probe_command(const Args& args, Shell& shell);
+int read_command(const Args& args, Shell& shell);
+int verify_command(const Args& args, Shell& shell);
+int program_command(const Args& args, Shell& shell);
 // One read pass on an open cradle and what it found, with probe's status.
 int probe_cradle(Port& port, Shell& shell);
 
@@ -41,6 +44,7 @@ struct SubcommandRow {
     Subcommand run;
     std::string_view synopsis;
     std::string_view about;
+    bool drives_cradle = false;  // takes the agent password and the link's options too
 };
 std::span<const SubcommandRow> subcommands();
 

@@ -31,6 +31,10 @@ void lines(Shell& shell, const std::vector<Setting>& settings) {
 
 }  // namespace
 
+void print_settings(Shell& shell, const Image& image, int band) {
+    lines(shell, settings_of(image, band));
+}
+
 int show_command(const Args& args, Shell& shell) {
     const auto parsed = parse_image_args(args, shell, name, true);
     if (const int* answered = std::get_if<int>(&parsed)) return *answered;

@@ -3,7 +3,11 @@
 #pragma once
 
 #include <optional>
+#include <string>
+#include <string_view>
 
+#include "core/capcode_list.h"
+#include "core/programmed_index.h"
 #include "core/state.h"
 
 namespace qt {
@@ -11,19 +15,33 @@ namespace qt {
 enum class Operation { read, verify, program };
 
 enum class Outcome {
-    complete,         // the read, verify or programming went as it should
-    verify_differs,   // the pager's bytes differ from the working image
-    not_in_position,  // no pager answered
-    wrong_agent,      // the pager is locked to another agent
-    port_fault,       // the port failed
-    all_ff_image,     // refused: a pager holding the image would read as an empty cradle
-    stopped,          // a stop signal ended the program during the transfer
-    backup_failure,   // a programming refused: its backup could not be kept
-    ended_by_error,   // an error (an exception) ended the program during the transfer
+    complete,             // the read, verify or programming went as it should
+    verify_differs,       // the pager's bytes differ from the working image
+    not_in_position,      // no pager answered
+    wrong_agent,          // the pager is locked to another agent
+    port_fault,           // the port failed
+    all_ff_image,         // refused: a pager holding the image would read as an empty cradle
+    stopped,              // a stop signal ended the program during the transfer
+    duplicate_cancelled,  // capcode 1 went out before, and the operator stopped it going again
+    duplicate_confirmed,  // capcode 1 went out before, and the operator sent it again
+    list_done,            // every capcode of the list went out: nothing left to program
+    backup_failure,       // a programming refused: its backup could not be kept
+    log_failure,          // a programming refused: the log takes no line (so it has none)
+    ended_by_error,       // an error (an exception) ended the program during the transfer
 };
+
+// As the log and the shell name them.
+std::string_view operation_text(Operation op);
+std::string_view outcome_text(Outcome outcome);
 
 // Why a programming was refused before its write pass.
 enum class RecordFault { backup, log };
+
+// What a transfer's lines say besides the transfer and the working image.
+struct RecordNotes {
+    std::string backup;            // kept before a programming's write pass
+    const ListRow* row = nullptr;  // the capcode list row the programming took
+};
 
 class Records {
 public:
@@ -31,10 +49,16 @@ public:
     // Before a write pass: a first line for the programming, which proves the record takes its
     // lines, then the pager kept as the check pass read it (the read buffer, with the rest of
     // the image and the tail). A fault refuses the programming.
-    virtual std::optional<RecordFault> keep_backup(const State& st) = 0;
+    // The backup's name goes in the notes. Records shared by several cradles take calls from
+    // each at once.
+    virtual std::optional<RecordFault> keep_backup(const State& st, RecordNotes& notes) = 0;
     // One line for one transfer, describing the working image as it stands; a programming's
     // line names the backup kept for it. False when the line could not be written.
-    virtual bool record(Operation op, Outcome outcome, const State& st) = 0;
+    virtual bool record(Operation op, Outcome outcome, const State& st,
+                        const RecordNotes& notes) = 0;
+    // What the log shows as programmed, brought up to date with the lines appended to it since
+    // the last look; a log that cannot be read shows what it showed before.
+    virtual const ProgrammedIndex& programmed() = 0;
 };
 
 }  // namespace qt

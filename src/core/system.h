@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "core/batch.h"
 #include "core/records.h"
 #include "core/state.h"
 #include "platform/platform.h"
@@ -15,6 +16,8 @@ struct System {
     Platform& pf;
     unsigned link_delay_us = 1000;  // the link's unit wait
     Records* records = nullptr;     // none: transfers leave no backups and no record
+    Batch* batch = nullptr;         // none: no capcode list, no guard, no tally
+    bool batch_line = false;        // the batch on the screen's bottom row
     // The files this run writes besides the records, which no save may replace: the simulated
     // pager's file, the port log.
     std::vector<std::string> run_files{};

@@ -64,6 +64,12 @@ enum class Move { none, up, down };
     end_program(1);
 }
 
+// A capcode list sets this capcode for every pager: its stepping stays off.
+bool list_sets(const System& sys, int capcode) {
+    if (sys.batch == nullptr || !sys.batch->has_list()) return false;
+    return capcode == 1 || sys.batch->list_sets_capcode2();
+}
+
 // The keys that every handler knows alike; returns the vertical move the key asks for, which
 // the handler makes its own way.
 Move common_key(System& sys, std::uint16_t code, bool increase_keys) {
@@ -83,13 +89,13 @@ Move common_key(System& sys, std::uint16_t code, bool increase_keys) {
         case key::up: return Move::up;
         case key::down: return Move::down;
         case key::f1:
-            if (!increase_keys)
+            if (!increase_keys || list_sets(sys, 1))
                 error_response(sys);
             else
                 st.flagc = st.flagc == 0 ? 1 : 0;
             break;
         case key::f2:
-            if (!increase_keys)
+            if (!increase_keys || list_sets(sys, 2))
                 error_response(sys);
             else
                 st.flagm = st.flagm == 0 ? 1 : 0;

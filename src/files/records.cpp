@@ -26,30 +26,6 @@ constexpr unsigned long last_backup = 99'999'999;  // "backups/" and eight digit
 // The outcome of a programming's first line, written before anything goes to the pager.
 constexpr std::string_view started = "started";
 
-std::string_view operation_text(Operation op) {
-    switch (op) {
-        case Operation::read: return "read";
-        case Operation::verify: return "verify";
-        case Operation::program: return "program";
-    }
-    return "";
-}
-
-std::string_view outcome_text(Outcome outcome) {
-    switch (outcome) {
-        case Outcome::complete: return "complete";
-        case Outcome::verify_differs: return "verify differs";
-        case Outcome::not_in_position: return "not in proper position";
-        case Outcome::wrong_agent: return "agent's password error";
-        case Outcome::port_fault: return "port fault";
-        case Outcome::all_ff_image: return "image all 0xFF";
-        case Outcome::stopped: return "stopped by a signal";
-        case Outcome::backup_failure: return "backup failure";
-        case Outcome::ended_by_error: return "ended by an error";
-    }
-    return "";
-}
-
 void add_field(std::string& line, std::string_view value) {
     if (!line.empty()) line += ',';
     line += csv_field(value);
@@ -68,7 +44,7 @@ std::string local_time() {
 }
 
 std::string record_line(Operation op, std::string_view outcome, const State& st,
-                        std::string_view backup) {
+                        const RecordNotes& notes) {
     const Image& image = st.old_12;
     std::string line;
     add_field(line, local_time());
@@ -81,7 +57,9 @@ std::string record_line(Operation op, std::string_view outcome, const State& st,
     add_field(line, frequency_text(image, st.MUTL));
     add_field(line, trimmed(rate_text(image)));
     add_field(line, format("%02X", unsigned{image[field::agent_code.byte]}));
-    add_field(line, backup);
+    add_field(line, notes.backup);
+    add_field(line, notes.row != nullptr ? std::to_string(notes.row->row) : "");
+    add_field(line, notes.row != nullptr ? notes.row->label : "");
     return line + "\r\n";
 }
 
@@ -116,11 +94,11 @@ bool make_backup_folder() {
 
 }  // namespace
 
-std::optional<RecordFault> FileRecords::keep_backup(const State& st) {
+std::optional<RecordFault> FileRecords::keep_backup(const State& st, RecordNotes& notes) {
     // The log proves it takes this programming's line before the pager is touched, and stays
     // locked while the backup is added, so that no other instance adds one meanwhile.
     auto log = LockedLog::open();
-    if (!log || !log->append(record_line(Operation::program, started, st, "")))
+    if (!log || !log->append(record_line(Operation::program, started, st, notes)))
         return RecordFault::log;
     if (!make_backup_folder()) return RecordFault::backup;
     // What F4 saves right after an F3 read of this pager.
@@ -131,6 +109,7 @@ std::optional<RecordFault> FileRecords::keep_backup(const State& st) {
     // The next number free, whoever else keeps backups in this folder: no earlier backup is
     // replaced, and a backup is there whole or not at all. Past the last number that fits, the
     // count starts again at 1, once.
+    const std::lock_guard lock(next_mutex_);
     if (next_ == 0) next_ = first_free_backup();
     bool wrapped = false;
     const auto next_name = [this, &wrapped]() -> std::optional<std::string> {
@@ -143,15 +122,14 @@ std::optional<RecordFault> FileRecords::keep_backup(const State& st) {
     };
     const auto name = add_file(next_name, bytes);
     if (!name) return RecordFault::backup;
-    backup_ = *name;
+    notes.backup = *name;
     return std::nullopt;
 }
 
-bool FileRecords::record(Operation op, Outcome outcome, const State& st) {
-    std::string backup;
-    if (op == Operation::program) backup.swap(backup_);
+bool FileRecords::record(Operation op, Outcome outcome, const State& st,
+                         const RecordNotes& notes) {
     auto log = LockedLog::open();
-    return log && log->append(record_line(op, outcome_text(outcome), st, backup));
+    return log && log->append(record_line(op, outcome_text(outcome), st, notes));
 }
 
 }  // namespace qt

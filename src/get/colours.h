@@ -16,5 +16,6 @@ inline constexpr std::uint8_t edited_value = 0x0E;  // a value cell while it is 
 inline constexpr std::uint8_t error_input = 0x8E;   // blinking yellow on black
 inline constexpr std::uint8_t failure = 0x04;       // red on black: a failed transfer or save
 inline constexpr std::uint8_t success = 0x02;       // green on black: a transfer that went right
+inline constexpr std::uint8_t batch_line = 0x30;    // black on cyan: the batch on the bottom row
 
 }  // namespace qt::colour

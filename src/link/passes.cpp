@@ -87,6 +87,22 @@ PassEnd write_pass(Lines& lines, ConstPagerBytes from, const Progress& progress)
     return {line_free, lines.end_pass()};
 }
 
+Look look_for_pager(Lines& lines) {
+    Link link(lines);
+    const bool line_free = link.startw_line_free();
+    link.W_byte(cmd_mode);
+    link.W_byte(mode_read);
+    link.startw();
+    link.W_byte(cmd_data);
+    link.startr();
+    const std::uint8_t byte = link.R_byte();
+    link.stop();
+    link.stop();
+    Look look{.answered = false, .port_fault = lines.end_pass()};
+    look.answered = line_free && byte != 0xFF && !look.port_fault;
+    return look;
+}
+
 Lines cradle_lines(System& sys) {
     return {sys.pf.port, sys.st.Lpt_addr[0], cradle_wiring, sys.pf.clock, sys.link_delay_us};
 }

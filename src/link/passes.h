@@ -48,6 +48,15 @@ PassEnd read_pass(Lines& lines, PagerBytes into, const Progress& progress = {});
 // The 48 transferred bytes of `from` to the pager.
 PassEnd write_pass(Lines& lines, ConstPagerBytes from, const Progress& progress = {});
 
+// The smallest read in which a pager answers: the read mode and data commands, then one byte
+// at the pager's address pointer, which moves on by one with each look. An empty cradle reads
+// 0xFF; so may a pager's byte, which the next look passes.
+struct Look {
+    bool answered = false;  // a byte other than 0xFF, with the line free and the port sound
+    std::optional<std::string> port_fault;
+};
+Look look_for_pager(Lines& lines);
+
 // The cradle's lines on the port the run state lists first, at the link's unit wait.
 Lines cradle_lines(System& sys);
 

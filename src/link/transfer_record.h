@@ -1,10 +1,13 @@
-// What a transfer holds while it runs, so that it leaves exactly one record line.
+// What a transfer holds while it runs, so that it leaves exactly one record line and the
+// batch hears how its programming ended.
 #pragma once
 
+#include <ctime>
 #include <exception>
 #include <optional>
 
 #include "core/system.h"
+#include "link/transfer.h"
 #include "platform/program_end.h"
 
 namespace qt {
@@ -14,40 +17,66 @@ namespace qt {
 // error (any other exception).
 class TransferRecord {
 public:
-    TransferRecord(System& sys, Operation op) : sys_(sys), op_(op) {}
+    TransferRecord(System& sys, Operation op, TransferView& view)
+        : sys_(sys), op_(op), view_(view) {}
     TransferRecord(const TransferRecord&) = delete;
     TransferRecord& operator=(const TransferRecord&) = delete;
     ~TransferRecord() {
         if (done_ || std::uncaught_exceptions() <= unwinding_) return;
         try {
-            // The program is ending: nobody to tell.
+            // The program is ending: a line it could not write has nobody to tell.
             (void)write(ProgramEnd::unwinding() ? Outcome::stopped : Outcome::ended_by_error);
         } catch (...) {  // nothing may leave a destructor during unwinding
         }
     }
 
-    // False when the program keeps records and this line could not be written.
-    bool write(Outcome outcome) {
-        done_ = true;
-        return sys_.records == nullptr || sys_.records->record(op_, outcome, sys_.st);
+    // The programming's capcodes, taken from the batch: it hears the end.
+    void took(const BatchTake& taken) {
+        taken_ = taken;
+        notes_.row = taken.row;
     }
+    // The write pass starts: from now on an end that is not complete is a failure.
+    void writing() { written_ = true; }
+
+    // False when the program keeps records and this line could not be written.
+    bool write(Outcome outcome) { return end(outcome, true); }
+    // A line on the way that does not end the transfer.
+    bool note(Outcome outcome) { return line(outcome); }
     // Before the write pass. A log that takes no line refuses the programming without one; a
     // backup that could not be kept refuses it with its own.
     std::optional<RecordFault> keep_backup() {
         if (sys_.records == nullptr) return std::nullopt;
-        auto fault = sys_.records->keep_backup(sys_.st);
+        auto fault = sys_.records->keep_backup(sys_.st, notes_);
         if (fault == RecordFault::backup)
             (void)write(Outcome::backup_failure);  // the refusal shows whether or not it goes
         else if (fault)
-            done_ = true;
+            (void)end(Outcome::log_failure, false);
         return fault;
     }
 
 private:
+    // The batch and the view hear every end; the log takes it when it can.
+    bool end(Outcome outcome, bool logged) {
+        done_ = true;
+        if (taken_ && sys_.batch != nullptr)
+            sys_.batch->done(*taken_, outcome, written_, std::time(nullptr));
+        const bool written = !logged || line(outcome);
+        view_.ended({op_, outcome, capcode_get(sys_.st.old_12, 1), notes_.backup});
+        return written;
+    }
+
+    bool line(Outcome outcome) {
+        return sys_.records == nullptr || sys_.records->record(op_, outcome, sys_.st, notes_);
+    }
+
     System& sys_;
     Operation op_;
+    TransferView& view_;
+    RecordNotes notes_;
     int unwinding_ = std::uncaught_exceptions();
     bool done_ = false;
+    bool written_ = false;
+    std::optional<BatchTake> taken_;
 };
 
 }  // namespace qt

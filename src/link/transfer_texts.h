@@ -23,6 +23,18 @@ inline constexpr std::string_view program_complete = "Program data is complete  
 inline constexpr std::string_view backup_failure = "Backup file failure , pager not programmed  !";
 inline constexpr std::string_view log_failure = "Log file failure , pager not programmed  !";
 inline constexpr std::string_view record_failure = "Log file failure , transfer not recorded  !";
+// A batch: every capcode of the list is out, or the operator kept a capcode from going twice.
+inline constexpr std::string_view list_done = "Capcode list is done , pager not programmed  !";
+inline constexpr std::string_view duplicate_cancelled =
+    "Capcode is not new , pager not programmed  !";
+
+// The guard's question before a capcode 1 that went out before.
+inline constexpr const char* duplicate_when = "Capcode %s was programmed %s ,";
+inline constexpr std::string_view duplicate_this_run = "in this run";
+inline constexpr const char* duplicate_backup = "its old settings are in %s .";
+inline constexpr std::string_view duplicate_no_backup = "no backup was kept of it .";
+inline constexpr std::string_view duplicate_ask =
+    "ENTER programs it again , any other key cancels  !";
 // A pager holding 48 bytes of 0xFF reads as an empty cradle: such an image is never written.
 inline constexpr std::string_view all_ff_image = "Image data all 0xFF , pager not programmed  !";
 

@@ -25,6 +25,20 @@ std::uint64_t now_ns() {
            static_cast<std::uint64_t>(ts.tv_nsec);
 }
 
+// A signal cuts the sleep short; a stop request then ends the program at once. Any other
+// failure would leave the link without its timing, so the program ends with its reason.
+void sleep_until(std::uint64_t wake_ns) {
+    const timespec ts{static_cast<time_t>(wake_ns / 1'000'000'000u),
+                      static_cast<long>(wake_ns % 1'000'000'000u)};
+    for (;;) {
+        const int error = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
+        if (error == 0) return;
+        if (error != EINTR)
+            throw std::system_error(error, std::generic_category(), "the clock cannot sleep");
+        end_if_stop_requested();
+    }
+}
+
 }  // namespace
 
 std::uint64_t SpinWindow::ns() const { return std::clamp(late_ns_ + margin_ns, min_ns, max_ns); }
@@ -74,18 +88,19 @@ void LinuxClock::wait_ns(std::uint64_t ns) {
     end_if_stop_requested();
 }
 
-// A signal cuts the sleep short; a stop request then ends the program at once. Any other
-// failure would leave the link without its timing, so the program ends with its reason.
-void LinuxClock::sleep_until(std::uint64_t wake_ns) {
-    const timespec ts{static_cast<time_t>(wake_ns / 1'000'000'000u),
-                      static_cast<long>(wake_ns % 1'000'000'000u)};
-    for (;;) {
-        const int error = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &ts, nullptr);
-        if (error == 0) return;
-        if (error != EINTR)
-            throw std::system_error(error, std::generic_category(), "the clock cannot sleep");
-        end_if_stop_requested();
-    }
+SleepingClock::SleepingClock() : start_ns_(now_ns()) {}
+
+std::uint64_t SleepingClock::now_us() { return (now_ns() - start_ns_) / 1000; }
+
+void SleepingClock::wait_ms(unsigned ms) { wait_ns(std::uint64_t{ms} * 1'000'000u); }
+
+void SleepingClock::wait_us(unsigned us) { wait_ns(std::uint64_t{us} * 1'000u); }
+
+// As the precise clock, each wait runs from the later of the previous deadline and now.
+void SleepingClock::wait_ns(std::uint64_t ns) {
+    deadline_ns_ = std::max(deadline_ns_, now_ns()) + ns;
+    if (ns != 0) sleep_until(deadline_ns_);
+    end_if_stop_requested();
 }
 
 }  // namespace qt

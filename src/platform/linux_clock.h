@@ -26,6 +26,7 @@ private:
     std::uint64_t late_ns_ = max_ns;  // until it has learnt, as wide as it goes
 };
 
+// Precise waits: each sleeps until just before its deadline and finishes on the clock.
 class LinuxClock final : public Clock {
 public:
     LinuxClock();
@@ -36,12 +37,28 @@ public:
 
 private:
     void wait_ns(std::uint64_t ns);
-    void sleep_until(std::uint64_t wake_ns);
 
     std::uint64_t start_ns_;
     std::uint64_t deadline_ns_ = 0;         // of the last wait
     std::optional<std::uint64_t> mark_ns_;  // where the next wait's interval starts
     SpinWindow spin_;
+};
+
+// Waits that only sleep: never shorter than asked, as late as a wake-up comes, and a fraction
+// of the CPU of precise ones. For waits that are lower bounds only, such as the link's while it
+// looks for a pager put in the cradle.
+class SleepingClock final : public Clock {
+public:
+    SleepingClock();
+    void wait_ms(unsigned ms) override;
+    void wait_us(unsigned us) override;
+    std::uint64_t now_us() override;
+
+private:
+    void wait_ns(std::uint64_t ns);
+
+    std::uint64_t start_ns_;
+    std::uint64_t deadline_ns_ = 0;
 };
 
 }  // namespace qt

@@ -35,7 +35,7 @@ std::string log_text() {
 bool record_a_read() {
     FileRecords records;
     const State st(0x7095);
-    return records.record(Operation::read, Outcome::complete, st);
+    return records.record(Operation::read, Outcome::complete, st, {});
 }
 
 // A log whose last line lost its line end, to a crash or an editor, keeps that line apart.
@@ -117,8 +117,9 @@ TEST(LogLines, ABackupThatCannotBeKeptIsLogged) {
     write_bytes(backup_folder, {});  // a file where the folder should be
     FileRecords records;
     const State st(0x7095);
-    EXPECT_EQ(records.keep_backup(st), RecordFault::backup);
-    EXPECT_TRUE(records.record(Operation::program, Outcome::backup_failure, st));
+    RecordNotes notes;
+    EXPECT_EQ(records.keep_backup(st, notes), RecordFault::backup);
+    EXPECT_TRUE(records.record(Operation::program, Outcome::backup_failure, st, {}));
     const auto rows = log_rows();
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0][col::outcome], "started");
@@ -203,8 +204,9 @@ TEST(BackupNames, StrayNamesNeverStopABackup) {
         FileRecords records;
         const State st(0x7095);
         for (int i = 0; i < 2; ++i) {
-            ASSERT_EQ(records.keep_backup(st), std::nullopt);
-            ASSERT_TRUE(records.record(Operation::program, Outcome::complete, st));
+            RecordNotes notes;
+            ASSERT_EQ(records.keep_backup(st, notes), std::nullopt);
+            ASSERT_TRUE(records.record(Operation::program, Outcome::complete, st, notes));
         }
         const auto rows = finished(log_rows());
         ASSERT_EQ(rows.size(), 2u);

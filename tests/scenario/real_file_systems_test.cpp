@@ -118,7 +118,7 @@ protected:
     // The log's last page full or not, and the disk full; then SPACE.
     void program(bool log_page_full) {
         write_bytes(agent_file_name, default_agent_file());
-        ASSERT_TRUE(s.records.record(Operation::read, Outcome::complete, s.st));
+        ASSERT_TRUE(s.records.record(Operation::read, Outcome::complete, s.st, {}));
         if (log_page_full) {  // one more read row, its backup field padded to the page's end
             const auto bytes = read_bytes(log_name);
             const std::string text(bytes.begin(), bytes.end());

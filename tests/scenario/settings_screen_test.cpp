@@ -24,8 +24,12 @@ TEST(SettingsScreen, StartScreenMatchesPicture) {
     Scenario s;
     s.login();
     ASSERT_EQ(s.run(), -1);
-    EXPECT_EQ(picture_differences(s.console, load_picture(fixtures / "settings_screen_start.txt")),
-              "");
+    // Rows 1 to 24 are the settings screen's; the bottom row is the batch line's.
+    Picture screen = load_picture(fixtures / "settings_screen_start.txt");
+    screen.chars.pop_back();
+    screen.attrs.pop_back();
+    EXPECT_EQ(picture_differences(s.console, screen), "");
+    EXPECT_EQ(s.text(1, 25, 27), " 0 done 0 failed 0 refused ");
     EXPECT_EQ(
         picture_differences(s.console, load_picture(fixtures / "help_capcode1_number.txt"), 9, 18),
         "");

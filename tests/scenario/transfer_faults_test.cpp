@@ -16,8 +16,12 @@ constexpr std::uint8_t agent = 0x12;
 
 struct Outcomes final : Records {
     std::vector<std::pair<Operation, Outcome>> seen;
-    std::optional<RecordFault> keep_backup(const State&) override { return std::nullopt; }
-    bool record(Operation op, Outcome outcome, const State&) override {
+    std::optional<RecordFault> keep_backup(const State&, RecordNotes&) override {
+        return std::nullopt;
+    }
+    const ProgrammedIndex& programmed() override { return none; }
+    ProgrammedIndex none;
+    bool record(Operation op, Outcome outcome, const State&, const RecordNotes&) override {
         seen.emplace_back(op, outcome);
         return lines_written;
     }

@@ -11,10 +11,10 @@ namespace qt::test {
 
 namespace fs = std::filesystem;
 
-TempFolder::TempFolder() : previous_(fs::current_path()) {
+TempFolder::TempFolder(const fs::path& base) : previous_(fs::current_path()) {
     std::random_device rd;
     for (;;) {
-        path_ = fs::temp_directory_path() / ("qtprog-test-" + std::to_string(rd()));
+        path_ = base / ("qtprog-test-" + std::to_string(rd()));
         if (fs::create_directory(path_)) break;
     }
     fs::current_path(path_);

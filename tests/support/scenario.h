@@ -18,7 +18,7 @@ namespace qt::test {
 // A fresh folder, made the current one for the test's life.
 class TempFolder {
 public:
-    TempFolder();
+    explicit TempFolder(const std::filesystem::path& base = std::filesystem::temp_directory_path());
     ~TempFolder();
     TempFolder(const TempFolder&) = delete;
     TempFolder& operator=(const TempFolder&) = delete;
@@ -51,7 +51,9 @@ public:
     Platform pf;
     State st{0x7095};
     FileRecords records;  // in the test's folder
-    System sys{st, pf, 1000, &records};
+    // As the program runs: a batch of its own, its line on the bottom row.
+    Batch batch{{}, false, &records};
+    System sys{.st = st, .pf = pf, .records = &records, .batch = &batch, .batch_line = true};
 
     // Writes the agent password file (unless the test did), loads it and runs the program
     // until it ends (its exit status) or the key script runs out (-1).

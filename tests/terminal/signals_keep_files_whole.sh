@@ -23,7 +23,7 @@ expect_stopped_programming_recorded() {
     local last backup
     last=$(tail -n 1 "$work/qtprog-log.csv" | tr -d '\r')
     [[ $last == *,program,"stopped by a signal",* ]] || fail "last log line: $last"
-    backup=${last##*,}
+    backup=$(cut -d, -f19 <<<"$last")  # list row and label follow it
     [[ $(stat -c %s "$work/$backup") == 128 ]] || fail "no whole backup '$backup'"
     cmp -s -n 64 "$work/$backup" /dev/zero || fail "the backup is not the blank pager"
 }

@@ -1,0 +1,171 @@
+// qtprog program: SPACE from the shell, once, or hands-free for each pager put in the cradle,
+// from one or several cradles that share one capcode sequence, one guard and one log.
+#include <atomic>
+#include <mutex>
+#include <ostream>
+#include <thread>
+
+#include "app/shell_report.h"
+#include "app/shell_view.h"
+#include "app/transfer_start.h"
+#include "core/batch.h"
+#include "files/records.h"
+#include "files/safe_write.h"
+#include "link/watch.h"
+#include "platform/program_end.h"
+
+namespace qt {
+
+namespace {
+
+constexpr std::string_view name = "program";
+
+// An outcome after which no pager of this batch can go out: each would end the same, or
+// without its records.
+bool batch_stuck(Outcome outcome) {
+    switch (outcome) {
+        case Outcome::duplicate_cancelled:
+        case Outcome::list_done:
+        case Outcome::all_ff_image:
+        case Outcome::backup_failure:
+        case Outcome::log_failure: return true;
+        default: return false;
+    }
+}
+
+// What the cradles of one run share besides the batch and the records: the image file that
+// goes on from the next capcode, the pagers still wanted, and the run's end.
+class Run {
+public:
+    Run(const TransferArgs& args, Batch& batch, const State& first,
+        std::vector<std::string> run_files)
+        : args_(args), batch_(batch), next_(first), run_files_(std::move(run_files)) {}
+
+    // A pager may start: the count is not reached with those in hand.
+    bool start_pager() {
+        const std::lock_guard lock(mutex_);
+        if (over_ || (args_.count && complete_ + in_hand_ >= *args_.count)) return false;
+        ++in_hand_;
+        return true;
+    }
+    void pager_ended(Outcome outcome) {
+        const std::lock_guard lock(mutex_);
+        --in_hand_;
+        if (outcome == Outcome::complete) {
+            ++complete_;
+        } else {
+            all_complete_ = false;
+        }
+        // A list is done once no row is left, nor one in hand that may fail and come back.
+        if (batch_stuck(outcome) || (args_.count && complete_ >= *args_.count) ||
+            (batch_.has_list() && in_hand_ == 0 && !batch_.next(next_)))
+            over_ = true;
+        if (args_.step1 || args_.step2) save_next();
+    }
+    void end() {
+        const std::lock_guard lock(mutex_);
+        over_ = true;
+    }
+    bool over() {
+        const std::lock_guard lock(mutex_);
+        return over_;
+    }
+    bool all_complete() {
+        const std::lock_guard lock(mutex_);
+        return all_complete_;
+    }
+    bool saved() {
+        const std::lock_guard lock(mutex_);
+        return saved_;
+    }
+
+private:
+    // The image file goes on from the capcodes the next pager would get.
+    void save_next() {
+        batch_.next_capcodes(next_);
+        saved_ = safe_write(args_.file, file_bytes(next_), run_files_) && saved_;
+    }
+
+    std::mutex mutex_;
+    const TransferArgs& args_;
+    Batch& batch_;
+    State next_;
+    std::vector<std::string> run_files_;  // of every cradle
+    unsigned complete_ = 0;
+    unsigned in_hand_ = 0;
+    bool over_ = false;
+    bool all_complete_ = true;
+    bool saved_ = true;
+};
+
+Outcome program_one(CradleRig& rig, std::size_t cradle, ShellReport& report, Run& run,
+                    unsigned unit_us) {
+    ShellView view(report, cradle, Operation::program, unit_us);
+    Outcome outcome = Outcome::stopped;
+    try {
+        outcome = program_pager(rig.system(), view);
+    } catch (const ProgramEnd&) {
+        run.pager_ended(Outcome::stopped);
+        throw;
+    }
+    run.pager_ended(outcome);
+    return outcome;
+}
+
+// One cradle under watch: each pager put in is programmed once, then taken out.
+void watch_cradle(CradleRig& rig, std::size_t cradle, ShellReport& report, Run& run,
+                  unsigned unit_us) {
+    CradleWatch watch(rig.system(), rig.looking_clock());
+    const auto over = [&run] { return run.over(); };
+    try {
+        while (watch.wait_for_pager(over) && run.start_pager()) {
+            (void)program_one(rig, cradle, report, run, unit_us);
+            if (!watch.wait_until_taken_out(over)) break;
+        }
+    } catch (const ProgramEnd&) {
+        run.end();  // a stop signal: every cradle ends at its next wait
+    } catch (const std::exception& e) {
+        report.trouble(cradle, e.what());
+        run.end();
+    }
+}
+
+}  // namespace
+
+int program_command(const Args& args, Shell& shell) {
+    auto started = start_transfer(args, shell, name);
+    if (const int* status = std::get_if<int>(&started)) return *status;
+    TransferStart& s = std::get<TransferStart>(started);
+    const TransferArgs& a = s.args;
+    FileRecords records;
+    Batch batch(std::move(s.list), a.allow_duplicates, a.records ? &records : nullptr);
+    std::vector<std::string> names, run_files;
+    for (auto& rig : s.rigs) {
+        log_in(*rig, s, s.file);
+        System& sys = rig->system();
+        sys.records = a.records ? &records : nullptr;
+        sys.batch = &batch;
+        names.push_back(rig->name());
+        run_files.insert(run_files.end(), sys.run_files.begin(), sys.run_files.end());
+    }
+    batch.step({a.step1, a.step2}, s.rigs.front()->system().st);
+    Run run(a, batch, s.rigs.front()->system().st, run_files);
+    ShellReport report(shell.out, shell.err, names, a.csv, progress_shown());
+
+    if (!a.watch) {
+        try {
+            if (run.start_pager())
+                (void)program_one(*s.rigs.front(), 0, report, run, a.link_delay_us);
+        } catch (const ProgramEnd&) {
+        }
+    } else {
+        std::vector<std::jthread> cradles;
+        for (std::size_t i = 0; i < s.rigs.size(); ++i)
+            cradles.emplace_back(watch_cradle, std::ref(*s.rigs[i]), i, std::ref(report),
+                                 std::ref(run), a.link_delay_us);
+    }
+    if (!run.saved()) report.trouble(0, a.file + ": the next capcodes could not be saved");
+    return run.all_complete() && run.saved() ? all_complete : not_complete;
+}
+
+}  // namespace qt

@@ -1,0 +1,86 @@
+#include "app/shell_report.h"
+
+#include "get/lines.h"
+
+namespace qt {
+
+namespace {
+
+constexpr std::size_t progress_width = 79;  // one short of a terminal's 80, so it never wraps
+constexpr std::string_view erase_line = "\r\x1b[K";
+constexpr std::string_view line_up = "\x1b[A";
+
+}  // namespace
+
+ShellReport::ShellReport(std::ostream& out, std::ostream& err, std::vector<std::string> cradles,
+                         bool csv, bool progress)
+    : out_(out),
+      err_(err),
+      cradles_(std::move(cradles)),
+      csv_(csv),
+      show_progress_(progress),
+      progress_(cradles_.size()) {
+    if (!csv_) return;
+    if (cradles_.size() > 1) out_ << "cradle,";
+    out_ << "capcode 1,outcome,backup\n" << std::flush;
+}
+
+ShellReport::~ShellReport() {
+    const std::lock_guard lock(mutex_);
+    hide_progress();
+}
+
+// The progress lines stand below everything else: the cursor waits at the end of the last.
+void ShellReport::hide_progress() {
+    if (!progress_shown_) return;
+    for (std::size_t i = 1; i < progress_.size(); ++i) err_ << erase_line << line_up;
+    err_ << erase_line << std::flush;
+    progress_shown_ = false;
+}
+
+void ShellReport::show_progress() {
+    if (!show_progress_) return;
+    for (std::size_t i = 0; i < progress_.size(); ++i)
+        err_ << (i == 0 ? "" : "\n") << progress_[i].substr(0, progress_width);
+    err_ << std::flush;
+    progress_shown_ = true;
+}
+
+void ShellReport::progress(std::size_t cradle, std::string text) {
+    if (!show_progress_) return;
+    const std::lock_guard lock(mutex_);
+    hide_progress();
+    progress_[cradle] = std::move(text);
+    show_progress();
+}
+
+// The pager's line takes the place of its progress, which starts again with the next pager.
+void ShellReport::pager(std::size_t cradle, const PagerLine& line) {
+    const std::lock_guard lock(mutex_);
+    hide_progress();
+    progress_[cradle].clear();
+    const bool named = cradles_.size() > 1;
+    if (csv_) {
+        if (named) out_ << csv_field(cradles_[cradle]) << ",";
+        out_ << csv_field(line.capcode1) << "," << csv_field(line.outcome) << ","
+             << csv_field(line.backup) << "\n";
+    } else {
+        if (named) out_ << cradles_[cradle] << ": ";
+        out_ << line.capcode1 << " " << line.outcome;
+        if (!line.backup.empty()) out_ << " " << line.backup;
+        out_ << "\n";
+    }
+    out_ << std::flush;
+    show_progress();
+}
+
+void ShellReport::trouble(std::size_t cradle, const std::string& line) {
+    const std::lock_guard lock(mutex_);
+    hide_progress();
+    err_ << "qtprog: ";
+    if (cradles_.size() > 1) err_ << cradles_[cradle] << ": ";
+    err_ << line << "\n" << std::flush;
+    show_progress();
+}
+
+}  // namespace qt

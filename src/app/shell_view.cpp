@@ -1,0 +1,87 @@
+#include "app/shell_view.h"
+
+#include <algorithm>
+#include <array>
+
+#include "get/lines.h"
+
+namespace qt {
+
+namespace {
+
+// The link's waits in units: a block read sequence, a block write sequence.
+constexpr std::uint64_t read_block_units = 438;
+constexpr std::uint64_t write_block_units = 402;
+
+constexpr std::array<std::string_view, 4> pass_names = {"check", "write", "read back", "verify"};
+constexpr std::array<std::string_view, 3> operation_names = {"read", "verify", "program"};
+
+std::string_view operation_name(Operation op) {
+    return operation_names[static_cast<std::size_t>(op)];
+}
+
+}  // namespace
+
+std::uint64_t ShellView::units_left(Pass pass, int block) const {
+    const auto blocks = static_cast<std::uint64_t>(pager_blocks - block);
+    switch (pass) {
+        case Pass::check:
+            return blocks * read_block_units +
+                   (op_ == Operation::program
+                        ? pager_blocks * (read_block_units + write_block_units)
+                        : 0);
+        case Pass::write: return blocks * write_block_units + pager_blocks * read_block_units;
+        case Pass::read_back:
+        case Pass::verify: return blocks * read_block_units;
+    }
+    return 0;
+}
+
+// "program  write      block 3/8  [#########...........]  6 s left"
+Progress ShellView::pass(Pass pass) {
+    return [this, pass](int block) {
+        constexpr std::size_t bar = 20;
+        const std::uint64_t left = units_left(pass, block);
+        const std::uint64_t all = units_left(op_ == Operation::program ? Pass::check : pass, 0);
+        const auto done =
+            static_cast<std::size_t>((all - left) * bar / std::max<std::uint64_t>(all, 1));
+        const std::uint64_t seconds = (left * unit_us_ + 999'999) / 1'000'000;
+        std::string line = std::string(operation_name(op_)) + "  ";
+        line += padded(pass_names[static_cast<std::size_t>(pass)], 10);
+        line += " block " + std::to_string(block + 1) + "/" + std::to_string(pager_blocks);
+        line += "  [" + std::string(done, '#') + std::string(bar - done, '.') + "]  ";
+        report_.progress(cradle_, line + std::to_string(seconds) + " s left");
+    };
+}
+
+void ShellView::refused(Refusal why, const std::optional<std::string>& fault) {
+    if (fault) report_.trouble(cradle_, *fault);
+    if (why == Refusal::backup) report_.trouble(cradle_, "the backup of the pager cannot be kept");
+    if (why == Refusal::log) report_.trouble(cradle_, "the transfer log cannot take a line");
+}
+
+void ShellView::result(Operation, Outcome, const std::optional<std::string>& fault) {
+    if (fault) report_.trouble(cradle_, *fault);
+}
+
+void ShellView::record_lost() {
+    report_.trouble(cradle_, "the transfer log cannot take this transfer's line");
+}
+
+// A programming is a pager's line on stdout; reads and verifies answer in their own way.
+void ShellView::ended(const TransferEnd& end) {
+    end_ = end;
+    if (end.op != Operation::program) return;
+    report_.pager(cradle_, {std::to_string(end.capcode1), std::string(outcome_text(end.outcome)),
+                            end.backup});
+}
+
+bool ShellView::program_again(std::uint32_t capcode1, const Programmed& earlier) {
+    std::string line = "capcode 1 " + std::to_string(capcode1) + " was programmed ";
+    line += earlier.time.empty() ? "in this run" : earlier.time;
+    if (!earlier.backup.empty()) line += " (backup " + earlier.backup + ")";
+    report_.trouble(cradle_, line + ": refused; --allow-duplicates programs it again");
+    return false;
+}
+
+}  // namespace qt

@@ -1,0 +1,76 @@
+// qtprog read and verify: the screen's F3 and F9 from the shell, with the same passes, checks
+// and records, and statuses scripts can test.
+#include "app/image_args.h"
+#include "app/shell_report.h"
+#include "app/shell_view.h"
+#include "app/transfer_start.h"
+#include "files/records.h"
+#include "files/safe_write.h"
+#include "link/passes.h"
+#include "platform/program_end.h"
+
+namespace qt {
+
+int read_command(const Args& args, Shell& shell) {
+    constexpr std::string_view name = "read";
+    auto started = start_transfer(args, shell, name);
+    if (const int* status = std::get_if<int>(&started)) return *status;
+    TransferStart& s = std::get<TransferStart>(started);
+    CradleRig& rig = *s.rigs.front();
+    log_in(rig, s, std::nullopt);
+    FileRecords records;
+    System& sys = rig.system();
+    if (s.args.records) sys.records = &records;
+    ShellReport report(shell.out, shell.err, {rig.name()}, false, progress_shown());
+    ShellView view(report, 0, Operation::read, s.args.link_delay_us);
+    try {
+        if (const Outcome outcome = read_pager(sys, view); outcome != Outcome::complete) {
+            report.trouble(0, std::string(outcome_text(outcome)));
+            return trouble;
+        }
+    } catch (const ProgramEnd&) {
+        report.trouble(0, "stopped by a signal");
+        return trouble;
+    }
+    if (s.args.output.empty()) {
+        print_settings(shell, sys.st.old_12, s.args.band);
+        return all_complete;
+    }
+    if (!safe_write(s.args.output, file_bytes(sys.st), sys.run_files)) {
+        report.trouble(0, s.args.output + ": the image file could not be written");
+        return trouble;
+    }
+    return all_complete;
+}
+
+int verify_command(const Args& args, Shell& shell) {
+    constexpr std::string_view name = "verify";
+    auto started = start_transfer(args, shell, name);
+    if (const int* status = std::get_if<int>(&started)) return *status;
+    TransferStart& s = std::get<TransferStart>(started);
+    CradleRig& rig = *s.rigs.front();
+    log_in(rig, s, s.file);
+    FileRecords records;
+    System& sys = rig.system();
+    if (s.args.records) sys.records = &records;
+    ShellReport report(shell.out, shell.err, {rig.name()}, false, progress_shown());
+    ShellView view(report, 0, Operation::verify, s.args.link_delay_us);
+    Outcome outcome = Outcome::stopped;
+    try {
+        outcome = verify_pager(sys, view);
+    } catch (const ProgramEnd&) {
+    }
+    if (outcome == Outcome::complete) return all_complete;
+    if (outcome != Outcome::verify_differs) {
+        report.trouble(0, std::string(outcome_text(outcome)));
+        return trouble;
+    }
+    // The pager's bytes where the file has its transferred ones, the rest as the file has it.
+    Image pager = sys.st.old_12;
+    for (std::size_t n = 0; n < pager_bytes; ++n)
+        if (n % block_stride < block_bytes) pager[n] = sys.st.old_16[n];
+    print_differences(shell, sys.st.old_12, pager, s.args.band);
+    return not_complete;
+}
+
+}  // namespace qt

@@ -1,0 +1,63 @@
+#include "link/watch.h"
+
+#include <algorithm>
+
+#include "link/passes.h"
+
+namespace qt {
+
+namespace {
+
+Lines looking_lines(System& sys, Clock& clock) {
+    return {sys.pf.port, sys.st.Lpt_addr[0], cradle_wiring, clock, sys.link_delay_us};
+}
+
+}  // namespace
+
+bool CradleWatch::answers() {
+    Lines lines = looking_lines(sys_, clock_);
+    return look_for_pager(lines).answered;
+}
+
+bool CradleWatch::agent_code_gone() {
+    Lines lines = looking_lines(sys_, clock_);
+    Link link(lines);
+    link.startw();
+    const Block bytes = block_read(link, pager_agent_code - pager_agent_code % block_stride);
+    const bool port_failed = lines.end_pass().has_value();
+    const std::size_t at = pager_agent_code % block_stride;
+    return !port_failed && bytes[at] == 0xFF && bytes[at + 1] == 0xFF;
+}
+
+void CradleWatch::rest(std::uint64_t since_us) {
+    const std::uint64_t every_us =
+        std::max<std::uint64_t>(std::uint64_t{look_every_units} * sys_.link_delay_us,
+                                std::uint64_t{fastest_look_ms} * 1000);
+    const std::uint64_t spent_us = clock_.now_us() - since_us;
+    if (spent_us < every_us) clock_.wait_us(static_cast<unsigned>(every_us - spent_us));
+}
+
+bool CradleWatch::wait_for_pager(const std::function<bool()>& over) {
+    while (!over()) {
+        const std::uint64_t start = clock_.now_us();
+        if (answers()) return true;
+        rest(start);
+    }
+    return false;
+}
+
+bool CradleWatch::wait_until_taken_out(const std::function<bool()>& over) {
+    int misses = 0;
+    while (!over()) {
+        const std::uint64_t start = clock_.now_us();
+        misses = answers() ? 0 : misses + 1;
+        if (misses >= misses_for_gone) {
+            if (agent_code_gone()) return true;
+            misses = 0;
+        }
+        rest(start);
+    }
+    return false;
+}
+
+}  // namespace qt

@@ -1,0 +1,90 @@
+// A capcode list programmed, the program killed in the middle, and the list taken up again:
+// every row goes out complete once, in its order, none twice and none skipped.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <random>
+#include <thread>
+
+#include "core/batch.h"
+#include "files/records.h"
+#include "link/transfers.h"
+#include "sim/cradle_file.h"
+#include "support/record_log.h"
+#include "support/scenario.h"
+
+namespace qt::test {
+namespace {
+
+constexpr std::uint8_t agent = 0x12;
+constexpr int rows = 20;
+
+struct AlwaysEnter final : KeySource {
+    bool waiting() override { return false; }
+    std::uint16_t next() override { return key::enter; }
+};
+
+std::vector<ListRow> the_list() {
+    std::string text = "capcode 1,label\n";
+    for (int i = 0; i < rows; ++i)
+        text += std::to_string(5000 + 7 * i) + ",,order " + std::to_string(i) + "\n";
+    return std::get<std::vector<ListRow>>(parse_capcode_list(text));
+}
+
+// SPACE after SPACE on the pager in pager.bin, from the list, until the list is done.
+void program_the_list() {
+    Console console{0x07};
+    AlwaysEnter keys;
+    Keyboard keyboard{keys, console};
+    TestClock clock;
+    TestSpeaker speaker{clock};
+    auto opened = sim::open_pager_file("pager.bin", clock, 1000);
+    sim::Pager& pager = *std::get<std::unique_ptr<sim::Pager>>(opened);
+    Platform pf{console, keyboard, clock, speaker, pager};
+    State st(0x7095);
+    st.old_13[pw::password2] = agent;
+    st.old_12[58] = agent;
+    FileRecords records;
+    Batch batch(the_list(), false, &records);
+    System sys{.st = st, .pf = pf, .records = &records, .batch = &batch};
+    while (batch.next(st)) outepr(sys);
+}
+
+std::vector<std::uint32_t> complete_capcodes() {
+    std::vector<std::uint32_t> out;
+    for (const auto& row : log_rows())
+        if (row[col::operation] == "program" && row[col::outcome] == "complete")
+            out.push_back(static_cast<std::uint32_t>(std::stoul(row[col::capcode(1)])));
+    return out;
+}
+
+TEST(ListResume, KilledInTheMiddleAndTakenUpAgainEveryRowGoesOutOnce) {
+    std::mt19937 random(20261225);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        TempFolder folder;
+        const auto kill_after = static_cast<std::size_t>(3 + random() % 12);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            program_the_list();
+            std::_Exit(0);
+        }
+        while (complete_capcodes().size() < kill_after)
+            std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 2000));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the list ran out before the kill";
+
+        program_the_list();  // the restart
+        std::vector<std::uint32_t> expected;
+        for (const ListRow& row : the_list()) expected.push_back(row.capcode1);
+        EXPECT_EQ(complete_capcodes(), expected);
+    }
+}
+
+}  // namespace
+}  // namespace qt::test

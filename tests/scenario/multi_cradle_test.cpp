@@ -1,0 +1,140 @@
+// Several simulated cradles in one batch, pagers put in and taken out at random by a hand per
+// cradle, some taken out in the middle of their programming: every capcode of the sequence goes
+// out complete exactly once, every programming has its line and a whole backup, and the image
+// file ends with the next capcode.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <map>
+#include <random>
+#include <set>
+#include <sstream>
+#include <thread>
+
+#include "app/shell.h"
+#include "core/agent_file.h"
+#include "platform/stop_request.h"
+#include "support/cradle_slot.h"
+#include "support/record_log.h"
+#include "support/scenario.h"
+
+namespace qt::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::uint8_t agent = 0x12;
+constexpr std::uint32_t first_capcode = 300000;
+
+std::vector<std::uint8_t> image_file_bytes() {
+    State st(0x7095);
+    st.old_12[field::agent_code.byte] = agent;
+    capcode_set(st.old_12, 1, first_capcode);
+    std::vector<std::uint8_t> bytes(128);
+    std::copy(st.old_12.begin(), st.old_12.end(), bytes.begin());
+    std::copy(st.tail.begin(), st.tail.end(), bytes.begin() + 96);
+    return bytes;
+}
+
+// A blank pager whose bytes tell it from the others, so that its backup can be checked.
+sim::Memory pager_number(std::uint32_t n) {
+    sim::Memory m = pager_with_code(0);
+    m[0] = static_cast<std::uint8_t>(n);
+    m[1] = static_cast<std::uint8_t>(n >> 8);
+    return m;
+}
+
+// One hand at one cradle: puts pager after pager in, now and then takes one out too soon.
+void hand(const std::string& cradle, std::uint32_t first, std::atomic<bool>& over, unsigned seed) {
+    std::mt19937 random(seed);
+    for (std::uint32_t n = first; !over; ++n) {
+        const std::string next = cradle + ".next";
+        const sim::Memory m = pager_number(n);
+        write_bytes(next, std::vector<std::uint8_t>(m.begin(), m.end()));
+        fs::rename(next, cradle);
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        fs::remove(cradle);
+        std::this_thread::sleep_for(20ms);  // the watch sees the cradle empty
+    }
+}
+
+// In memory where it can: every record line and backup is synced, which on a disk takes longer
+// than the programming itself.
+fs::path quick_folder() {
+    std::error_code ec;
+    return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+}
+
+void batch_on(int cradles, unsigned pagers) {
+    TempFolder folder(quick_folder());
+    write_bytes(agent_file_name, default_agent_file());
+    write_bytes("image.bin", image_file_bytes());
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "123456\n", 7), 7);
+    ::close(fds[1]);
+    Args args = {"image.bin",       "--watch",
+                 "--step",          "1",
+                 "--count",         std::to_string(pagers),
+                 "--link-delay-us", "0",
+                 "--password-fd",   std::to_string(fds[0])};
+    std::vector<std::string> names;
+    for (int c = 0; c < cradles; ++c) {
+        names.push_back("cradle" + std::to_string(c) + ".bin");
+        args.insert(args.end(), {"--cradle", "sim:" + names.back()});
+    }
+    std::atomic<bool> over = false;
+    std::vector<std::thread> hands;
+    hands.reserve(static_cast<std::size_t>(cradles));
+    for (int c = 0; c < cradles; ++c)
+        hands.emplace_back(hand, names[static_cast<std::size_t>(c)],
+                           static_cast<std::uint32_t>(c) << 16, std::ref(over),
+                           static_cast<unsigned>(c + 1));
+    std::ostringstream out, err;
+    TestClock clock;
+    Shell shell{out, err, clock};
+    const int status = program_command(args, shell);
+    over = true;
+    for (auto& h : hands) h.join();
+    ::close(fds[0]);
+    stop_requested = 0;
+    EXPECT_EQ(err.str(), "");
+
+    // Lines whole (log_rows throws otherwise), one final line per programming.
+    const auto rows = log_rows();
+    std::multiset<std::uint32_t> complete;
+    std::set<std::string> backups;
+    for (const auto& row : rows) {
+        if (row[col::operation] != "program" || row[col::outcome] == "started") continue;
+        if (row[col::outcome] == "complete")
+            complete.insert(static_cast<std::uint32_t>(std::stoul(row[col::capcode(1)])));
+        if (row[col::backup].empty()) continue;
+        EXPECT_TRUE(backups.insert(row[col::backup]).second) << row[col::backup];
+        EXPECT_EQ(read_bytes(row[col::backup]).size(), 128u) << row[col::backup];
+    }
+    std::multiset<std::uint32_t> sequence;
+    for (std::uint32_t i = 0; i < pagers; ++i) sequence.insert(first_capcode + i);
+    EXPECT_EQ(complete, sequence);
+    const auto file = read_bytes("image.bin");
+    Image image{};
+    std::copy_n(file.begin(), image.size(), image.begin());
+    EXPECT_EQ(capcode_get(image, 1), first_capcode + pagers);
+    // Each stdout line names its cradle.
+    std::istringstream lines(out.str());
+    std::map<std::string, int> per_cradle;
+    for (std::string line; std::getline(lines, line);)
+        ++per_cradle[line.substr(0, line.find(": "))];
+    for (const auto& name : names) EXPECT_GT(per_cradle["sim:" + name], 0) << name;
+    EXPECT_EQ(status, 1) << "pagers taken out too soon fail";
+}
+
+TEST(MultiCradle, TwoCradlesFiveHundredPagers) { batch_on(2, 500); }
+TEST(MultiCradle, FourCradlesFiveHundredPagers) { batch_on(4, 500); }
+// The same, short enough for ThreadSanitizer, which runs it some thirty times slower.
+TEST(MultiCradleShort, TwoCradlesFortyPagers) { batch_on(2, 40); }
+TEST(MultiCradleShort, FourCradlesFortyPagers) { batch_on(4, 40); }
+
+}  // namespace
+}  // namespace qt::test

@@ -1,0 +1,376 @@
+// qtprog read, verify and program on the simulated cradle, in-process: their statuses, their
+// lines, and the records and backups they leave, which are the screen's for the same transfer.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <sstream>
+#include <thread>
+
+#include "app/shell.h"
+#include "core/agent_file.h"
+#include "link/transfers.h"
+#include "platform/stop_request.h"
+#include "sim/pager.h"
+#include "support/cradle_slot.h"
+#include "support/record_log.h"
+#include "support/scenario.h"
+
+namespace qt::test {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::uint8_t agent = 0x12;
+
+struct Ran {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+// A subcommand run with the agent password on a pipe, at unit 0 on the simulated cradle.
+Ran run(Subcommand command, Args args, std::string_view password = agent_password) {
+    int fds[2];
+    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
+    const std::string line = std::string(password) + "\n";
+    (void)!::write(fds[1], line.data(), line.size());
+    ::close(fds[1]);
+    args.insert(args.end(), {"--password-fd", std::to_string(fds[0]), "--link-delay-us", "0"});
+    std::ostringstream out, err;
+    TestClock clock;
+    Shell shell{out, err, clock};
+    const int status = command(args, shell);
+    ::close(fds[0]);
+    stop_requested = 0;
+    return {status, out.str(), err.str()};
+}
+
+void write_pager(const fs::path& file, const sim::Memory& m) {
+    write_bytes(file, std::vector<std::uint8_t>(m.begin(), m.end()));
+}
+
+// The working image after login, capcode 1 at 1000, saved as F4 saves it.
+std::vector<std::uint8_t> image_file_bytes(std::uint32_t capcode1 = 1000) {
+    State st(0x7095);
+    st.old_12[field::agent_code.byte] = agent;
+    capcode_set(st.old_12, 1, capcode1);
+    std::vector<std::uint8_t> bytes(128);
+    std::copy(st.old_12.begin(), st.old_12.end(), bytes.begin());
+    std::copy(st.tail.begin(), st.tail.end(), bytes.begin() + 96);
+    return bytes;
+}
+
+// A folder with the agent password file, a blank pager in the cradle and an image file.
+struct Shop {
+    TempFolder folder;
+    Shop() {
+        write_bytes(agent_file_name, default_agent_file());
+        write_pager("pager.bin", pager_with_code(0));
+        write_bytes("image.bin", image_file_bytes());
+    }
+};
+
+std::uint32_t capcode1_of_file(const fs::path& file) {
+    const auto bytes = read_bytes(file);
+    Image image{};
+    std::copy_n(bytes.begin(), image.size(), image.begin());
+    return capcode_get(image, 1);
+}
+
+TEST(ShellRead, WritesWhatF4SavesAfterF3OrPrintsTheSettings) {
+    Shop shop;
+    const Ran read = run(read_command, {"--cradle", "sim:pager.bin", "-o", "read.bin"});
+    EXPECT_EQ(read.status, 0) << read.err;
+    EXPECT_EQ(read.out, "");
+    EXPECT_EQ(read.err, "");
+    // F3 then F4 on the screen, on the same pager.
+    const auto saved = read_bytes("read.bin");
+    State st(0x7095);
+    st.old_12[field::agent_code.byte] = agent;
+    const sim::Memory m = pager_with_code(0);
+    for (std::size_t n = 0; n < 64; ++n)
+        if (n % 8 < 6) st.old_12[n] = m[n];
+    for (std::size_t n = 0; n < 64; ++n) {
+        if (n % 8 < 6) {
+            EXPECT_EQ(saved[n], st.old_12[n]) << n;
+        }
+    }
+    EXPECT_TRUE(std::equal(saved.begin() + 64, saved.begin() + 96, st.old_12.begin() + 64));
+    EXPECT_TRUE(std::equal(saved.begin() + 96, saved.end(), st.tail.begin()));
+
+    const Ran shown = run(read_command, {"--cradle", "sim:pager.bin"});
+    EXPECT_EQ(shown.status, 0);
+    std::ostringstream show_out, show_err;
+    TestClock clock;
+    Shell shell{show_out, show_err, clock};
+    ASSERT_EQ(show_command({"read.bin"}, shell), 0);
+    EXPECT_EQ(shown.out, show_out.str());
+    EXPECT_EQ(log_rows().size(), 2u);
+}
+
+TEST(ShellTransfers, TroubleBeforeAnyPagerIsStatus2WithALineOnStderr) {
+    Shop shop;
+    write_pager("other.bin", pager_with_code(0x77));
+    struct Case {
+        const char* name;
+        Subcommand command;
+        Args args;
+        std::string_view password;
+        std::string err;
+    };
+    const Case cases[] = {
+        {"bad password",
+         program_command,
+         {"--cradle", "sim:pager.bin", "image.bin"},
+         "123457",
+         "qtprog program: wrong agent password\n"},
+        {"no password",
+         read_command,
+         {"--cradle", "sim:pager.bin"},
+         "",
+         "qtprog read: wrong agent password\n"},
+        {"empty cradle",
+         read_command,
+         {"--cradle", "empty"},
+         agent_password,
+         "qtprog: not in proper position\n"},
+        {"other agent",
+         read_command,
+         {"--cradle", "sim:other.bin"},
+         agent_password,
+         "qtprog: agent's password error\n"},
+        {"verify on no pager",
+         verify_command,
+         {"--cradle", "empty", "image.bin"},
+         agent_password,
+         "qtprog: not in proper position\n"},
+        {"no image file",
+         program_command,
+         {"--cradle", "sim:pager.bin", "none.bin"},
+         agent_password,
+         "qtprog program: none.bin: cannot open: No such file or directory\n"},
+        {"bad list",
+         program_command,
+         {"--cradle", "sim:pager.bin", "--capcodes", "list.csv", "image.bin"},
+         agent_password,
+         "qtprog program: list.csv:2: capcode 1 7 is outside 8..2097151\n"},
+    };
+    write_bytes("list.csv", {'1', '0', '0', '0', '\n', '7', '\n'});
+    const auto pager_before = read_bytes("pager.bin");
+    for (const auto& c : cases) {
+        const Ran ran = run(c.command, c.args, c.password);
+        EXPECT_EQ(ran.status, 2) << c.name;
+        EXPECT_EQ(ran.err, c.err) << c.name;
+        EXPECT_EQ(ran.out, "") << c.name;
+    }
+    EXPECT_EQ(read_bytes("pager.bin"), pager_before);
+}
+
+TEST(ShellVerify, RightDiffersAndNamesTheSettings) {
+    Shop shop;
+    ASSERT_EQ(run(program_command, {"--cradle", "sim:pager.bin", "image.bin"}).status, 0);
+    const Ran right = run(verify_command, {"--cradle", "sim:pager.bin", "image.bin"});
+    EXPECT_EQ(right.status, 0) << right.err;
+    EXPECT_EQ(right.out, "");
+    write_bytes("other.bin", image_file_bytes(2000));
+    const Ran differs = run(verify_command, {"--cradle", "sim:pager.bin", "other.bin"});
+    EXPECT_EQ(differs.status, 1);
+    EXPECT_TRUE(differs.out.starts_with("Capcode #1 ")) << differs.out;
+    EXPECT_NE(differs.out.find(" - 2000 -> 1000\n"), std::string::npos) << differs.out;
+}
+
+TEST(ShellProgram, LeavesTheScreensRecordsAndStepsTheImageFile) {
+    Shop shop;
+    const Ran ran = run(program_command, {"--cradle", "sim:pager.bin", "--step", "1", "image.bin"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out, "1000 complete backups/1\n");
+    EXPECT_EQ(ran.err, "");
+    EXPECT_EQ(capcode1_of_file("image.bin"), 1001u);
+    const auto shell_rows = log_rows();
+    const auto shell_backup = read_bytes("backups/1");
+    const auto shell_pager = read_bytes("pager.bin");
+
+    // SPACE on the screen, after F5 of the same file, on the same pager.
+    TempFolder screen_folder;
+    Slot slot;
+    Scenario s{&slot};
+    slot.pager = std::make_unique<sim::Pager>(s.clock, 1000, pager_with_code(0));
+    s.st.old_13[pw::password2] = agent;
+    s.st.Lpt_addr = {sim::Pager::base, 0};
+    const auto bytes = image_file_bytes();
+    std::copy_n(bytes.begin(), 96, s.st.old_12.begin());
+    s.keys.add(key::enter);
+    outepr(s.sys);
+    const auto screen_rows = log_rows();
+    ASSERT_EQ(screen_rows.size(), shell_rows.size());
+    for (std::size_t i = 0; i < screen_rows.size(); ++i)
+        for (std::size_t c = 1; c < screen_rows[i].size(); ++c)
+            EXPECT_EQ(shell_rows[i][c], screen_rows[i][c]) << i << " " << c;
+    EXPECT_EQ(read_bytes("backups/1"), shell_backup);
+    const auto& memory = slot.pager->memory();
+    EXPECT_EQ(std::vector<std::uint8_t>(memory.begin(), memory.end()), shell_pager);
+}
+
+TEST(ShellProgram, ADuplicateCapcodeIsRefusedUnlessAllowed) {
+    Shop shop;
+    ASSERT_EQ(
+        run(program_command, {"--cradle", "sim:pager.bin", "--step", "1", "image.bin"}).status, 0);
+    write_bytes("image.bin", image_file_bytes());  // yesterday's file again
+    const auto pager_before = read_bytes("pager.bin");
+    const Ran refused =
+        run(program_command, {"--cradle", "sim:pager.bin", "--step", "1", "image.bin"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "1000 duplicate cancelled\n");
+    EXPECT_NE(refused.err.find("capcode 1 1000 was programmed 20"), std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("(backup backups/1)"), std::string::npos) << refused.err;
+    EXPECT_EQ(read_bytes("pager.bin"), pager_before);
+    EXPECT_EQ(capcode1_of_file("image.bin"), 1000u);
+    const Ran allowed = run(program_command, {"--cradle", "sim:pager.bin", "--step", "1",
+                                              "--allow-duplicates", "image.bin"});
+    EXPECT_EQ(allowed.status, 0) << allowed.err;
+    EXPECT_EQ(allowed.out, "1000 complete backups/2\n");
+}
+
+TEST(ShellProgram, ALogThatTakesNoLineRefusesThePagerAndEndsTheWatch) {
+    Shop shop;
+    fs::create_directory("qtprog-log.csv");  // no file can be the log
+    const auto pager_before = read_bytes("pager.bin");
+    const Ran ran =
+        run(program_command, {"--cradle", "sim:pager.bin", "--watch", "--step", "1", "image.bin"});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.out, "1000 log failure\n");
+    EXPECT_EQ(ran.err, "qtprog: the transfer log cannot take a line\n");
+    EXPECT_EQ(read_bytes("pager.bin"), pager_before);
+    EXPECT_EQ(capcode1_of_file("image.bin"), 1000u);
+}
+
+TEST(ShellProgram, UsageErrors) {
+    Shop shop;
+    const std::pair<Args, std::string> cases[] = {
+        {{"image.bin", "--step", "3"}, "--step takes 1 or 2 (the capcode to step), not '3'"},
+        {{"image.bin", "--count", "2"}, "--count counts the pagers of --watch"},
+        {{"image.bin", "--cradle", "a", "--cradle", "b"},
+         "several cradles program with --watch only"},
+        {{"image.bin", "--capcodes", "l", "--step", "1"},
+         "--step and --capcodes: the list sets the capcodes"},
+        {{}, "no image file named"},
+        {{"a", "b"}, "one image file, not 2"},
+        {{"image.bin", "-o", "x"}, "unknown option '-o'"},
+    };
+    for (const auto& [args, line] : cases) {
+        const Ran ran = run(program_command, args);
+        EXPECT_EQ(ran.status, 2) << line;
+        EXPECT_EQ(ran.err.substr(0, ran.err.find('\n')), "qtprog program: " + line);
+    }
+}
+
+TEST(ShellProgram, SigintInTheMiddleOfAPagerFinishesItsLineHonestly) {
+    Shop shop;
+    int out[2];
+    ASSERT_EQ(::pipe(out), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(out[0]);
+        int fds[2];
+        if (::pipe(fds) != 0 || ::write(fds[1], "123456\n", 7) != 7) std::_Exit(99);
+        std::ostringstream o, e;
+        TestClock clock;
+        Shell shell{o, e, clock};
+        const int status = program_command({"--cradle", "sim:pager.bin", "--link-delay-us", "200",
+                                            "--password-fd", std::to_string(fds[0]), "image.bin"},
+                                           shell);
+        const std::string text = o.str() + "--\n" + e.str();
+        if (::write(out[1], text.data(), text.size()) < 0) std::_Exit(98);
+        std::_Exit(status);
+    }
+    ::close(out[1]);
+    // Signalled once its backup is kept: the write pass is under way or about to be.
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!fs::exists("backups/1") && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(1ms);
+    ASSERT_TRUE(fs::exists("backups/1"));
+    ::kill(child, SIGINT);
+    std::string text;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
+        text.append(buffer, static_cast<std::size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(text, "1000 stopped by a signal backups/1\n--\n");
+    const auto rows = finished(log_rows());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][col::outcome], "stopped by a signal");
+    EXPECT_EQ(rows[0][col::backup], "backups/1");
+}
+
+// The cradle's file put in and taken out by a hand that waits for each pager's line.
+void feed_pagers(int count, std::atomic<bool>& done) {
+    for (int i = 0; i < count && !done; ++i) {
+        write_pager("next.bin", pager_with_code(0));
+        fs::rename("next.bin", "pager.bin");
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        while (!done && std::chrono::steady_clock::now() < deadline) {
+            const auto rows = log_rows();
+            const auto programmed = std::count_if(rows.begin(), rows.end(), [](const LogRow& r) {
+                return r[col::operation] == "program" && r[col::outcome] == "complete";
+            });
+            if (programmed > i) break;
+            std::this_thread::sleep_for(5ms);
+        }
+        fs::remove("pager.bin");
+        // Long enough for the watch to see the cradle empty, however slow the machine.
+        std::this_thread::sleep_for(400ms);
+    }
+}
+
+TEST(ShellWatch, TenPagersPutInAndTakenOutGetTenCapcodes) {
+    Shop shop;
+    fs::remove("pager.bin");
+    std::atomic<bool> done = false;
+    std::thread hand(feed_pagers, 10, std::ref(done));
+    const Ran ran = run(program_command, {"--cradle", "sim:pager.bin", "--watch", "--count", "10",
+                                          "--step", "1", "image.bin"});
+    done = true;
+    hand.join();
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    std::string expected;
+    for (int i = 0; i < 10; ++i)
+        expected += std::to_string(1000 + i) + " complete backups/" + std::to_string(i + 1) + "\n";
+    EXPECT_EQ(ran.out, expected);
+    EXPECT_EQ(capcode1_of_file("image.bin"), 1010u);
+}
+
+TEST(ShellWatch, AListEndsTheWatchWhenEveryRowIsOut) {
+    Shop shop;
+    fs::remove("pager.bin");
+    const std::string list = "2000,3000,first\n2001,,second\n2002\n";
+    write_bytes("list.csv", std::vector<std::uint8_t>(list.begin(), list.end()));
+    std::atomic<bool> done = false;
+    std::thread hand(feed_pagers, 3, std::ref(done));
+    const Ran ran = run(program_command, {"--cradle", "sim:pager.bin", "--watch", "--capcodes",
+                                          "list.csv", "--csv", "image.bin"});
+    done = true;
+    hand.join();
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out,
+              "capcode 1,outcome,backup\n2000,complete,backups/1\n2001,complete,backups/2\n"
+              "2002,complete,backups/3\n");
+    EXPECT_EQ(capcode1_of_file("image.bin"), 1000u) << "a list leaves the image file alone";
+    const auto rows = finished(log_rows());
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0][col::label], "first");
+    EXPECT_EQ(rows[0][col::capcode(2)], "3000");
+    EXPECT_EQ(rows[2][col::list_row], "3");
+}
+
+}  // namespace
+}  // namespace qt::test
