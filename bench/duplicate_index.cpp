@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The duplicate guard's index over a transfer log of 100,000 lines: built once at start-up
 // (goal 100 ms), then one lookup per programming (goal 1 ms), and the look after a line was
 // appended by another instance.

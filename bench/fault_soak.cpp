@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The fault soak: programmings and verifies on the virtual clock with a fault in the cradle,
 // each judged against the pager itself. A "complete" or "right" on the screen when the pager
 // does not hold the image, or when nothing sound could have answered, is a false success.

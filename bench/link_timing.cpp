@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One programming's link work (check pass, write pass, read-back pass) against the simulated
 // pager on the real clock: how close the wall time comes to the waits the link asks for, and
 // how much of it the CPU spends, at the default unit and at shorter ones; at unit 0, the CPU

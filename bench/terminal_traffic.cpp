@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Bytes the real presenter sends to a terminal per key on the settings screen, for xterm and
 // for tmux. The main loop clears and redraws the whole model after every key; only changed
 // cells may go out.

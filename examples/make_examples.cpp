@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Writes the example files for a trial without a distributor's agent password file or a cradle,
 // into FOLDER:
 //   QT315P2.DAT      an agent password file (agent password 12 34 56, wholesale password

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The entry fields fed arbitrary key streams: the text holds only characters of the field's
 // class and is never longer than its length.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The terminal input decoder fed arbitrary ncurses inputs: every key it makes is a whole PC
 // key code, an ASCII character keeps its own code in the low byte, any other character is
 // its code page 437 byte or the unknown key, and no input makes more than two keys.

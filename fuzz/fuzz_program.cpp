@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program on the scenario harness and the virtual clock. The input gives the cradle
 // (a fault, the pager's 64 bytes), an image file the keys may load, and the keys after the
 // login. Whatever happens, no transfer says "complete" or "right" unless the pager holds the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated pager fed arbitrary data register writes and status reads at arbitrary times:
 // it decodes what it can, reports faults, and never breaks.
 #include <cstdint>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The system on test doubles, without a folder of its own: cheap enough to make per input.
 #pragma once
 

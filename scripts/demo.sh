@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds qtprog and starts it in demo/ on a simulated pager kept in demo/pager.bin.
 # Usage: demo.sh [--fresh] [QTPROG OPTION...]
 #   --fresh  puts a factory-fresh pager in demo/pager.bin first; otherwise the pager is the

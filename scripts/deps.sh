@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a task needs, where they are missing.
 # Usage: deps.sh NEED...   build (always): the program; package: cpack's Debian package, the
 # Debian source package's build (debhelper) and lintian; test: the tests and benchmarks;

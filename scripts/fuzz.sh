@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the fuzz targets with clang's libFuzzer and runs each for a bounded time on a copy of
 # its seed corpus. A crash fails the run.
 set -euo pipefail

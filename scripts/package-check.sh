@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from build folder $1 and checks it: what it installs, the hardening
 # of the binary (as dpkg-buildflags' hardening=+all gives it), and lintian.
 set -euo pipefail

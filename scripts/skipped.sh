@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Lists the tests that the last ctest run in build folder $1 skipped, each with the reason it
 # printed (GoogleTest's skip message, or a script's "SKIP: " line).
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds qtprog with warnings as errors and runs every test: unit, scenario and the terminal
 # tests in tmux. Skipped tests are listed with their reasons.
 set -euo pipefail

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The simulated cradle as the command line names it: a pager whose 64 bytes live in a file,
 // or a cradle with no pager in it.
 #pragma once

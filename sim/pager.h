@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A pager in its cradle, on the far side of the port. It sees only what the lines show: every
 // data register write is turned into clock and data levels (the cradle inverts both), and from
 // those it decodes start and stop conditions, bytes and ninth clocks, the address bytes 0x4E and

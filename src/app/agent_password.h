@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The agent password for the shell's transfers, as the login screen takes it: three pairs of
 // hexadecimal digits, compared with the agent password file. Typed on the terminal without
 // echo, or read from a descriptor a script hands over; never from the command line or the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/capcode_list_file.h"
 
 #include "platform/whole_file.h"

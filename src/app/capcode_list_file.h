@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A capcode list file read and judged whole before any pager is touched.
 #pragma once
 

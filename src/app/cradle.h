@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cradle named on the command line, behind the port interface.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One cradle of a shell transfer: its port on a clock of its own, and the system the
 // transfers run on, without a screen, a keyboard or a speaker.
 #pragma once

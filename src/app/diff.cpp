@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qtprog diff: the settings that differ between two image files, as diff(1) answers.
 #include "app/image_args.h"
 #include "get/lines.h"

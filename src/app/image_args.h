@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What show and diff share: their arguments, and image files read as F5 reads them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qtprog: the agent's pager programmer.
 #include <csignal>
 #include <cstdio>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What stands between the program and a pager: the ports, this user's access to them, the
 // cradle, and what one read pass finds in it. It shows no setting and writes nothing.
 #include <algorithm>

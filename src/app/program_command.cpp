@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qtprog program: SPACE from the shell, once, or hands-free for each pager put in the cradle,
 // from one or several cradles that share one capcode sequence, one guard and one log.
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The subcommands beside the full-screen program: each reads its arguments, writes its answer
 // to out and its errors to err, and returns its exit status. None starts the screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the shell's transfers say: one line per pager on stdout (plain or RFC 4180), one
 // progress line per cradle on stderr while it is a terminal, and trouble on stderr. The
 // cradles of a batch share one; it locks itself, so no line is ever cut by another.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A transfer as the shell shows it: the progress line of its cradle, and trouble told on
 // stderr. Nobody is there to answer: a capcode 1 that went out before is refused.
 #pragma once

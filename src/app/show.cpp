@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qtprog show: every setting of image files, as the settings screen names and shows them.
 #include <string>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The arguments of the shell's transfers: read, verify and program.
 #pragma once
 

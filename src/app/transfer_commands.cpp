@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qtprog read and verify: the screen's F3 and F9 from the shell, with the same passes, checks
 // and records, and statuses scripts can test.
 #include "app/image_args.h"

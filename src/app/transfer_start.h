@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the shell's transfers share before their cradles run: the arguments, the agent's
 // password file and password checked, the cradles open, and the run state F5 of a file leaves.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The agent password file, read once at start-up and never written.
 #pragma once
 

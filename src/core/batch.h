@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A batch: the pagers programmed from one working image in one run, each meant to get a
 // capcode 1 of its own, by stepping or from a capcode list. The screen's SPACE, the shell's
 // program and every cradle of a multi-cradle batch share one; it locks itself.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A capcode list: the capcodes a network operator assigned, one pager a line.
 #pragma once
 

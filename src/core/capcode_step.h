@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stepping capcodes 1 and 2 on after a successful programming, so that a batch of pagers
 // gets consecutive capcodes.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading RFC 4180 text: the capcode lists people write and the transfer log qtprog writes.
 #pragma once
 

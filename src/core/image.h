@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 96-byte working image, stored exactly as the pager stores its settings, and the named
 // fields that every part reads and writes it through.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Values of the working image as the settings screen shows them, for every part that reports
 // them: the screen itself, the command line and the transfer records.
 #pragma once

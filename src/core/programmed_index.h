@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which capcodes 1 the transfer log shows as programmed: every line of a programming that
 // ended complete, by its capcode 1. Built once from the whole log, then kept current from the
 // lines appended to it, by this instance or another one.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the transfers leave behind besides the pager: a backup of each pager before it is
 // written, and one record line per transfer. The files room keeps them; the link only reports.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // All run state that the parts share, made once in main (or once per test).
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What every operation of the system works on: the shared state and the machine.
 #pragma once
 

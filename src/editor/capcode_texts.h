@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the capcode items, as the help box shows them.
 #pragma once
 

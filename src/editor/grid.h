@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cursor grid and the command keys: one pass of the item editor per main loop pass.
 #pragma once
 

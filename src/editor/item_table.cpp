@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "editor/capcode_items.h"
 #include "editor/items.h"
 #include "editor/option_items.h"

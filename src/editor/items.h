@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The items of the settings screen, as the item editor dispatches them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help texts of the pager option items, as the help box shows them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the wholesale password writer and of its item's help box.
 #pragma once
 

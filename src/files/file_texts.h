@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The texts of the image file prompts and results in the help box.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving the working image to a file and loading it back.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading an image file whole: the one judgement of what F5 loads and what it refuses.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transfer log held under an exclusive lock of it. Every instance takes the lock to start a
 // new log with its header, to append a line and to take back a line cut short, and around
 // whatever else must not interleave with another instance's (a backup added to backups/), so

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The index over the transfer log, read on from where it last stopped.
 #include <fcntl.h>
 #include <sys/stat.h>

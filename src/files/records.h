@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records in the working folder: backups/N image files (F5 loads them), and the CSV log
 // of every transfer, one whole synced line each.
 #pragma once

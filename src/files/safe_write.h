@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Whole-file writes that never leave a half-written file behind and never touch the agent
 // password file, the records or the run's own files.
 #pragma once

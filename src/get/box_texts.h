@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Texts that the help box shows for more than one command.
 #pragma once
 

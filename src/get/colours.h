@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The screen's colours by role, as PC text attributes: background in the high nibble,
 // foreground in the low one, bit 7 blink.
 #pragma once

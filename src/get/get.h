@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The console toolkit: entry fields, their conversion to numbers, frames and tones.
 #pragma once
 

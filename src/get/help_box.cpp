@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "get/help_box.h"
 
 #include "get/box_texts.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help box: five rows inside the lower frame of the settings screen, where help, prompts,
 // progress and messages show, each row padded so that it wipes the last.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Fixed-width lines: every help and result line is padded so that it wipes the last.
 #pragma once
 

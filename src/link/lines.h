@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The two wires of the cradle as the byte sequences drive them: set clock, set data, read data,
 // wait. Which register bit is which line is one row of wiring; the sequences never see a port.
 #pragma once

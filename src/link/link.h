@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The byte sequences of the two-wire link, written against the lines only: start conditions
 // with the device address, bytes out and in, the stop condition.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The pager memory over the link: 8 blocks of 8 addresses, of which the first six of each
 // block are transferred (48 bytes). Byte n of a buffer belongs to address n.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading, verifying and programming the pager in the cradle, for whoever shows them: the
 // settings screen or the shell. The passes, the checks, the records and the batch are here
 // once; a view shows the progress and the ends, and answers the one question.

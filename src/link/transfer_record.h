@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What a transfer holds while it runs, so that it leaves exactly one record line and the
 // batch hears how its programming ended.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The help box lines of reading, verifying and programming the pager, as the screen shows them.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transfers on the settings screen: the help box's waiting lines and progress marks, the
 // refusals and the red or green results.
 #include "link/transfers.h"

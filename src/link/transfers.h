@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Reading, verifying and programming the pager in the cradle.
 #pragma once
 

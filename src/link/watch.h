@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A cradle watched for pagers put in and taken out, so that a batch runs hands-free: each
 // pager is programmed once when it is put in, and the next one waits until it is taken out.
 // The looks run on a clock of their own, whose cheap waits keep the wait idle.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A file that lines are appended to, such as a log: a regular file only, so that a FIFO can
 // neither hang the program nor a terminal show its lines over the screen.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Waits. The system's waits are the only passage of time it knows.
 #pragma once
 

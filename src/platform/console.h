@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The 80x25 text screen model: code page 437 bytes and PC attribute bytes. The model is the
 // truth; a presenter only shows it.
 #pragma once

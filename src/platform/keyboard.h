@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The keyboard: whole 16-bit PC key codes (scan code high, character low), read three ways.
 #pragma once
 

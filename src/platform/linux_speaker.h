@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC speaker through its input-event device (EV_SND / SND_TONE).
 #pragma once
 

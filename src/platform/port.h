@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The parallel port as the system sees it: base addresses as the BIOS lists them, byte I/O.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every port access written to a file as it happens, one line each:
 // "<microseconds since start> <w|r> <port in hex> <value in hex>", for checking a cradle's wiring.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A parallel port through Linux ppdev (/dev/parportN). The port is claimed exclusively before
 // the first access; on the way out its data register gets back the value it had when claimed,
 // and the port is released. A failed access is kept, the first since the link last asked.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every way out of the program unwinds to main (or to a test) with this, so that the
 // terminal, the port and the files are put right by their owners on the way.
 #pragma once

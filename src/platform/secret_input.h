@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A secret (the agent password) taken without showing it: one line from a descriptor a script
 // hands over, or typed on the controlling terminal with its echo off. Neither logs nor echoes it.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The PC speaker: a tone starts and runs until it is stopped.
 #pragma once
 

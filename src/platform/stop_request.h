@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A request to stop, set by the signal handlers (SIGINT, SIGTERM, SIGHUP and the like). Whoever
 // waits checks it and ends the program normally, so the terminal and the port are put right.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Stop signals for the programs that run without the screen (the shell's subcommands).
 #pragma once
 

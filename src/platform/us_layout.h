@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The US PC keyboard: the whole key code (scan code high, character low) of a character.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Small files read and written whole, by name. A read takes regular files only, so a FIFO or a
 // device can neither hang the program nor feed it without end; a write replaces its target in
 // one step, so a failure or a crash leaves the old contents whole.

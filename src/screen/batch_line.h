@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch of this run on the screen's bottom row, which the settings screen leaves blank.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch line on the screen's bottom row, below every row the settings screen draws.
 #pragma once
 

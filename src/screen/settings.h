@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every setting of a working image as the settings screen shows it, in the screen's order: the
 // one source of labels and value texts for the screen and for the command line.
 #pragma once

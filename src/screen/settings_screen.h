@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The settings screen: every setting of the working image, drawn anew on every pass.
 #pragma once
 

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every option and subcommand that --help names is in the manual page, and the other way round.
 set -euo pipefail
 qtprog=$1 manual=$2

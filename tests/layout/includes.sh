@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Lists the includes between rooms and fails on one that points up or sideways: platform includes
 # nothing of the system, sim only the port and clock interfaces and the whole-file routines, and
 # nothing includes app/.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batches on the settings screen: the guard before a capcode 1 that went out before, the
 // capcode list, and the batch line on the bottom row.
 #include "core/batch.h"

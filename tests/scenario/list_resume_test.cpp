@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A capcode list programmed, the program killed in the middle, and the list taken up again:
 // every row goes out complete once, in its order, none twice and none skipped.
 #include <gtest/gtest.h>

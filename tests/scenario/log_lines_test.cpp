@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transfer log as several instances and odd folders leave it: every line whole and on a line
 // of its own, one header, no line of one instance cut by another, and nothing but a regular file
 // taking lines.

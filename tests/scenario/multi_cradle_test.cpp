@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Several simulated cradles in one batch, pagers put in and taken out at random by a hand per
 // cradle, some taken out in the middle of their programming: every capcode of the sequence goes
 // out complete exactly once, every programming has its line and a whole backup, and the image

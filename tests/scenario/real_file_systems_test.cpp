@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The program in folders on real file systems other than the one the tests run on: a FAT stick,
 // where agents keep their files (no hard links, no modes), and a disk that is full.
 #include <fcntl.h>

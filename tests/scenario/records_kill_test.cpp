@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // SIGKILL at random points of a batch of programmings, again and again in the same folder: the
 // log never holds a partial line, and every programming that completed has its line and its
 // backup, the backup holding the pager as it was before.

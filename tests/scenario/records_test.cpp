@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The records around the transfers: a backup of every pager before it is written, one log line
 // per transfer, and no programming without both.
 #include "files/records.h"

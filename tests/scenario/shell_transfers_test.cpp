@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qtprog read, verify and program on the simulated cradle, in-process: their statuses, their
 // lines, and the records and backups they leave, which are the screen's for the same transfer.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Batches of pagers programmed one after another from one working image, as an agent does,
 // with and without faults in the cradle.
 #include <gtest/gtest.h>

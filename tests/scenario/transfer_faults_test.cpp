@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Transfers on a cradle where nothing answers, the line lies, or the port fails: never a
 // "complete" or "right", always the outcome that says why.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The cradle a scenario is made with, so that a pager on the scenario's own clock can go in
 // later, and one pager after another can be put in and taken out.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Test doubles for the platform: scripted keys, virtual time, a recording speaker.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Faults of the line between the PC and the cradle, put in front of a port: a data line stuck
 // low or high, a glitch on one data register write or one status read, a pager yanked out at
 // any access, and a port whose calls start failing after some accesses.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A real file system for one test, mounted on a fresh folder in a mount namespace of the test
 // process's own, so that nothing of it shows outside the test or outlives it. A test that cannot
 // have one skips with the reason.

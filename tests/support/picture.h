@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Expected screen pictures kept as fixtures: rows of characters and rows of attribute keys,
 // readable in review. Format:
 //   # comment lines anywhere

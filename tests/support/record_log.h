@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The transfer log as a test reads it back: the header checked, then one row of fields a line.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A port that records every access with its virtual time and answers status reads from a
 // script of data line levels.
 #pragma once

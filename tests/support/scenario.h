@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole program in-process: scripted keys, virtual time, a recording speaker, a temporary
 // folder holding the agent password file, and the screen model to look at.
 #pragma once

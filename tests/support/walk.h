@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Arrow keys that take the editor's cursor from its start cell (row 0, column 0) to a grid
 // cell: down the rows first, then right along the row.
 #pragma once

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The command line: help and version exit 0; a usage error, of the program or of a subcommand,
 # is one line and where the help is, on stderr, with status 2; start-up faults are one clear
 # line with status 1.

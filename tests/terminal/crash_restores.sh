@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A crash (SIGSEGV, SIGABRT) still gives the terminal back, and qtprog dies of the signal.
 source "$(dirname "$0")/tmux_lib.bash"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A terminal type that cannot move the cursor or clear the screen is refused at start: one
 # line on stderr, status 1, the screen never taken.
 source "$(dirname "$0")/tmux_lib.bash"

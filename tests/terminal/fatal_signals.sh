@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Every other signal that would end the program by default ends it as SIGTERM does: status 1,
 # the terminal's modes back, the alternate screen and keypad modes off.
 source "$(dirname "$0")/tmux_lib.bash"

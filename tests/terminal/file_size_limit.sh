@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A save past the file size limit (ulimit -f) fails and says so; the program goes on, and ends
 # later with the terminal restored, instead of dying of SIGXFSZ with the terminal raw.
 source "$(dirname "$0")/tmux_lib.bash"

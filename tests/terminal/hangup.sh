@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The terminal goes away under qtprog (its pane is killed): qtprog ends with status 1
 # instead of spinning or dying of the hangup.
 source "$(dirname "$0")/tmux_lib.bash"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The keypad in transmit mode types its digits: the agent password from the keypad logs in.
 source "$(dirname "$0")/tmux_lib.bash"
 

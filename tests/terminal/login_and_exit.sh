@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Start, log in, the settings screen, F10: status 1 and the terminal as it was.
 source "$(dirname "$0")/tmux_lib.bash"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The default port absent: a read finds no pager and says why in the row under its message,
 # as a port fault is named there; after the end, the shell shows nothing of it.
 source "$(dirname "$0")/tmux_lib.bash"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Standard input that is not a terminal: a clear line on stderr and status 1, no screen.
 qtprog=$(realpath "$1")
 work=$(mktemp -d)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # The port log of the built program: each run appends, after a heading that says when and how
 # it started; a log that cannot be written is one line on stderr once the terminal is back.
 source "$(dirname "$0")/tmux_lib.bash"

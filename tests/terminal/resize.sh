@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shrunk below 80x24 while running: a notice fills the screen; enlarged: the screen is back.
 source "$(dirname "$0")/tmux_lib.bash"
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A resize while a transfer runs is drawn at once, not when the transfer ends; CTRL+C then
 # ends the program at once, in the middle of the transfer, the terminal restored.
 source "$(dirname "$0")/tmux_lib.bash"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # F4 never saves over the files the run itself writes: the simulated pager's file and the port
 # log named on the command line, under those names or others.
 source "$(dirname "$0")/tmux_lib.bash"

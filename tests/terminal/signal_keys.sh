@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CTRL+\ is a key like any the screen does not take: one error response, no core dump.
 # CTRL+C is SIGINT at once, though refused keys are still queued behind the first.
 source "$(dirname "$0")/tmux_lib.bash"

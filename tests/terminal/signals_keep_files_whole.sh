@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # SIGINT, SIGTERM and SIGHUP on the settings screen and in the middle of programming a pager:
 # status 1, the terminal restored, the simulated pager's file and a saved image file whole, and
 # a programming cut short recorded as stopped, with the backup it kept.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # SIGINT, SIGTERM and SIGHUP while qtprog waits for a key end it with status 1 and the
 # terminal restored.
 source "$(dirname "$0")/tmux_lib.bash"

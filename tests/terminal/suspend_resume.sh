@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CTRL+Z on the settings screen: the job stops with the terminal as the shell had it; fg
 # takes the terminal again and draws the whole screen anew, and the end gives it back as it
 # was. So for qtprog as the shell's job and for qtprog in a job of a script's shell (its

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # CTRL+Z where no shell does job control (qtprog the session's leader, as with
 # `tmux new-session 'exec qtprog'`): nothing could take it up again, so it does not stop; the
 # screen stays, the terminal keeps its modes and keys act at once, without ENTER.

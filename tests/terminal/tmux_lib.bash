@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Shared by the terminal tests: the built qtprog in a detached tmux pane of its own server,
 # in a temporary folder holding the agent password file (PASSWORD2 12 34 56).
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A terminal smaller than 80x24 at start: a clear line, status 1, the screen never taken.
 source "$(dirname "$0")/tmux_lib.bash"
 

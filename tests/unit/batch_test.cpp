@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The batch below the screen and the shell: capcode lists, the index of what the log shows as
 // programmed, and which capcode each programming takes.
 #include "core/batch.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Every sequence that xterm, tmux and the Linux console send for the PC's keys, as their
 // terminfo entries list them and as xterm encodes modifiers, typed on a pty: each is one key
 // with the PC's code, whichever of the three terminal types ncurses was started for.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qtprog probe on the simulated cradle and on ports that cannot be used: each finding is its
 // own line, and the status tells a pager that answered from none and from a port in the way.
 #include <gtest/gtest.h>

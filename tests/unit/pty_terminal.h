@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A terminal on the master side of a pty; the program's screen on the slave side.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // qtprog show and diff over image files in a temporary folder: the lines they print, the CSV
 // that a spreadsheet reads back, and the statuses.
 #include <gtest/gtest.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The whole terminal in a child process on pseudo-terminals, as the program runs it: what
 // CTRL+Z and a crash leave, seen from the parent, which can watch a stop.
 #include <dirent.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real terminal path on a pseudo-terminal: ncurses' keypad decoding of the bytes a
 // terminal sends, the end of input, stop signals, and what the presenter writes.
 #include <termios.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where no PC speaker can be opened: the terminal bell at the start of each tone.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // PC text attributes as curses colour pairs and video attributes.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Code page 437 as Unicode. The PC shows every byte as a glyph, control bytes included
 // (0x10 is a right-pointing triangle, not DLE), which iconv's CP437 does not do.
 #pragma once

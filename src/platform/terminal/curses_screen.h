@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // One ncurses screen on a pair of streams, in the modes the program needs.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How a code page 437 byte shows where the locale cannot encode its Unicode glyph: the
 // terminal's line-drawing set (ACS) where it has the shape, plain ASCII for the rest.
 #pragma once

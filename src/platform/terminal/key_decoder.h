@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the ncurses inputs (get_wch with keypad on) mean to the PC program.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The escape sequences that xterm, tmux and the Linux console send for the PC's keys, each with
 // its PC code (the BIOS key code). ncurses learns them all at start, whatever TERM says, so
 // that each arrives as one key.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Shows the console model on the current curses screen, sending only the cells that changed.
 // The program's thread shows; the redraw thread draws anew on a resize or resume. Every
 // curses call is made under the presenter's lock.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Draws the screen anew the moment a resize or a resume asks, and suspends the moment CTRL+Z
 // asks, from a thread of its own, so that both happen also while the program sits in a timed
 // wait (a transfer, a pause). The thread takes no signals but the faults: the rest go to the

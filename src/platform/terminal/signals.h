@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Signals while the terminal is ours. SIGINT, SIGTERM, SIGHUP and every other signal that
 // would end the program without a fault only ask it to stop and wake the key wait; the program
 // then ends normally. SIGTSTP (CTRL+Z) asks for a suspend where a shell can resume the program,

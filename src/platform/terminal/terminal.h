@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real terminal: ncursesw shows the screen model and decodes the keys.
 #pragma once
 

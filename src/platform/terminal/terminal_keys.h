@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keys from the terminal: ncurses decodes the escape sequences, the key decoder makes PC
 // codes of them. The wait sleeps in poll() on the terminal and the stop signals' pipe.
 #pragma once
