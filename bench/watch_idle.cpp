@@ -31,7 +31,7 @@ using Moment = std::chrono::steady_clock::time_point;
 
 constexpr unsigned unit_us = 1000;
 constexpr auto idle_for = std::chrono::seconds(10);
-constexpr int pagers_put_in = 10;
+constexpr int pagers_put_in = 20;
 // Between a pager seen out and the next put in: longer than a look's period, so the moments
 // fall anywhere in it.
 constexpr int most_apart_ms = 1000;
