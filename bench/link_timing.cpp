@@ -8,13 +8,14 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <filesystem>
 
+#include "asked_waits.h"
 #include "files/records.h"
 #include "link/passes.h"
 #include "link/transfer_texts.h"
 #include "link/transfers.h"
+#include "min_max.h"
 #include "platform/linux_clock.h"
 #include "platform/platform.h"
 #include "sim/pager.h"
@@ -30,26 +31,6 @@ struct Silent final : Speaker {
 struct NoKeys final : KeySource {
     bool waiting() override { return false; }
     std::uint16_t next() override { return key::enter; }
-};
-
-// The real clock, adding up the waits asked of it.
-class AskedWaits final : public Clock {
-public:
-    void wait_ms(unsigned ms) override {
-        asked_us += std::uint64_t{ms} * 1000;
-        clock_.wait_ms(ms);
-    }
-    void wait_us(unsigned us) override {
-        asked_us += us;
-        clock_.wait_us(us);
-    }
-    std::uint64_t now_us() override { return clock_.now_us(); }
-    void mark() override { clock_.mark(); }
-
-    std::uint64_t asked_us = 0;
-
-private:
-    LinuxClock clock_;
 };
 
 double seconds(clockid_t id) {
@@ -93,9 +74,6 @@ void programming(benchmark::State& state) {
     state.counters["cpu_ms"] = cpu * 1e3 / n;
     state.counters["faults"] = static_cast<double>(pager.faults().size());
 }
-
-double least(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
-double most(const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); }
 
 // SPACE at the 1 ms unit, its result's pause included: records kept in a fresh folder (1) or
 // none (0).
