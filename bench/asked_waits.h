@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The real clock, adding up the waits asked of it: what the link mandates, against which its
 // wall time is measured.
 #pragma once

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The least and the most of a benchmark's repetitions, beside the median it gives itself.
 #pragma once
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A fresh folder for a benchmark's records and simulated pagers, current while it lives: in
 // /dev/shm where there is one, so that the syncs of the log, the backups and the pager files
 // cost what memory costs and the figures are the link's.

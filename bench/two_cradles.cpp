@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A hands-free batch on simulated cradles at the default unit on the real clock: the pagers per
 // hour of one cradle and of two side by side in one run (goal: two at least 1.9 times one),
 // and for each cradle's link its wall time per programming against the waits it asked for

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The hands-free watch on a simulated cradle opened as the shell opens it, at the default unit
 // on the real clock: the CPU of the watching thread while the cradle stays empty (goal 1 % of
 // its wall time), and how soon a pager put in starts its programming, from the rename that
