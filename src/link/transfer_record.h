@@ -3,7 +3,6 @@
 // batch hears how its programming ended.
 #pragma once
 
-#include <ctime>
 #include <exception>
 #include <optional>
 
@@ -60,7 +59,7 @@ private:
     bool end(Outcome outcome, bool logged) {
         done_ = true;
         if (taken_ && sys_.batch != nullptr)
-            sys_.batch->done(*taken_, outcome, written_, std::time(nullptr));
+            sys_.batch->done(*taken_, outcome, written_, sys_.pf.clock.wall_time());
         const bool written = !logged || line(outcome);
         view_.ended({op_, outcome, capcode_get(sys_.st.old_12, 1), notes_.backup});
         return written;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 namespace qt {
 
@@ -12,6 +13,8 @@ public:
     virtual void wait_ms(unsigned ms) = 0;
     virtual void wait_us(unsigned us) = 0;
     virtual std::uint64_t now_us() = 0;  // since the clock was made
+    // The time of day, for what a person reads (the batch line's last programming).
+    virtual std::time_t wall_time() { return std::time(nullptr); }
 
     // The next wait's interval starts now (or at the previous deadline, if that is later)
     // instead of at the wait itself, so that work done between a port access and its wait,

@@ -40,6 +40,10 @@ public:
     void wait_ms(unsigned ms) override;
     void wait_us(unsigned us) override;
     std::uint64_t now_us() override { return now_us_; }
+    // Noon of 24 December 2026 UTC, then the virtual time: no test depends on the day's time.
+    std::time_t wall_time() override {
+        return 1'798'113'600 + static_cast<std::time_t>(now_us_ / 1'000'000);
+    }
 
     std::vector<unsigned> waits_ms;  // every millisecond wait, in order
     std::uint64_t now_us_ = 0;
