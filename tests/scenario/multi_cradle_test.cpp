@@ -24,7 +24,7 @@ namespace qt::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+using std::chrono::milliseconds;
 
 constexpr std::uint8_t agent = 0x12;
 constexpr std::uint32_t first_capcode = 300000;
@@ -57,7 +57,7 @@ void hand(const std::string& cradle, std::uint32_t first, std::atomic<bool>& ove
         fs::rename(next, cradle);
         std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
         fs::remove(cradle);
-        std::this_thread::sleep_for(20ms);  // the watch sees the cradle empty
+        std::this_thread::sleep_for(milliseconds(20));  // the watch sees the cradle empty
     }
 }
 

@@ -23,7 +23,8 @@ namespace qt::test {
 namespace {
 
 namespace fs = std::filesystem;
-using namespace std::chrono_literals;
+using std::chrono::milliseconds;
+using std::chrono::seconds;
 
 constexpr std::uint8_t agent = 0x12;
 
@@ -292,9 +293,9 @@ TEST(ShellProgram, SigintInTheMiddleOfAPagerFinishesItsLineHonestly) {
     }
     ::close(out[1]);
     // Signalled once its backup is kept: the write pass is under way or about to be.
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    const auto deadline = std::chrono::steady_clock::now() + seconds(30);
     while (!fs::exists("backups/1") && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(1ms);
+        std::this_thread::sleep_for(milliseconds(1));
     ASSERT_TRUE(fs::exists("backups/1"));
     ::kill(child, SIGINT);
     std::string text;
@@ -318,18 +319,18 @@ void feed_pagers(int count, std::atomic<bool>& done) {
     for (int i = 0; i < count && !done; ++i) {
         write_pager("next.bin", pager_with_code(0));
         fs::rename("next.bin", "pager.bin");
-        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        const auto deadline = std::chrono::steady_clock::now() + seconds(30);
         while (!done && std::chrono::steady_clock::now() < deadline) {
             const auto rows = log_rows();
             const auto programmed = std::count_if(rows.begin(), rows.end(), [](const LogRow& r) {
                 return r[col::operation] == "program" && r[col::outcome] == "complete";
             });
             if (programmed > i) break;
-            std::this_thread::sleep_for(5ms);
+            std::this_thread::sleep_for(milliseconds(5));
         }
         fs::remove("pager.bin");
         // Long enough for the watch to see the cradle empty, however slow the machine.
-        std::this_thread::sleep_for(400ms);
+        std::this_thread::sleep_for(milliseconds(400));
     }
 }
 
