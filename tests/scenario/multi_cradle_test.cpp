@@ -4,8 +4,10 @@
 // out complete exactly once, every programming has its line and a whole backup, and the image
 // file ends with the next capcode.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <random>
@@ -25,6 +27,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
+using std::chrono::seconds;
 
 constexpr std::uint8_t agent = 0x12;
 constexpr std::uint32_t first_capcode = 300000;
@@ -47,17 +50,57 @@ sim::Memory pager_number(std::uint32_t n) {
     return m;
 }
 
-// One hand at one cradle: puts pager after pager in, now and then takes one out too soon.
+ino_t inode_of(const std::string& file) {
+    struct stat st {};
+    return ::stat(file.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
+std::uintmax_t log_size() {
+    std::error_code ec;
+    const auto size = fs::file_size("qtprog-log.csv", ec);
+    return ec ? 0 : size;
+}
+
+// Polls until done() or the time is up; whether done() came true.
+template <class Done>
+bool wait_until(Done done, milliseconds limit) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(milliseconds(1));
+    }
+    return true;
+}
+
+// One hand at one cradle: puts pager after pager in. One in five it takes out at a random
+// moment, often in the middle of its programming; the others it leaves in until they are
+// written (the simulated pager writes its file back) and the log has taken their lines. A pager
+// that the watch has not written in time is taken out for longer, so that however slow the
+// machine the watch sees the cradle empty before the next one goes in.
 void hand(const std::string& cradle, std::uint32_t first, std::atomic<bool>& over, unsigned seed) {
     std::mt19937 random(seed);
+    milliseconds out_for(20);
     for (std::uint32_t n = first; !over; ++n) {
         const std::string next = cradle + ".next";
         const sim::Memory m = pager_number(n);
         write_bytes(next, std::vector<std::uint8_t>(m.begin(), m.end()));
+        const std::uintmax_t log_before = log_size();
         fs::rename(next, cradle);
-        std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        const ino_t put = inode_of(cradle);
+        bool written = true;
+        if (random() % 5 == 0) {
+            std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
+        } else {
+            // A programming's two lines, its start and its end, are each longer than this.
+            constexpr std::uintmax_t two_lines = 2 * 120;
+            written = wait_until([&] { return over || inode_of(cradle) != put; }, seconds(3));
+            if (written)
+                wait_until([&] { return over || log_size() >= log_before + two_lines; },
+                           seconds(3));
+        }
         fs::remove(cradle);
-        std::this_thread::sleep_for(milliseconds(20));  // the watch sees the cradle empty
+        out_for = written ? milliseconds(20) : std::min(out_for * 2, milliseconds(2000));
+        std::this_thread::sleep_for(out_for);
     }
 }
 
@@ -128,7 +171,12 @@ void batch_on(int cradles, unsigned pagers) {
     for (std::string line; std::getline(lines, line);)
         ++per_cradle[line.substr(0, line.find(": "))];
     for (const auto& name : names) EXPECT_GT(per_cradle["sim:" + name], 0) << name;
-    EXPECT_EQ(status, 1) << "pagers taken out too soon fail";
+    // Status 1 as soon as one pager was taken out too soon.
+    const bool failures = std::any_of(rows.begin(), rows.end(), [](const LogRow& row) {
+        return row[col::operation] == "program" && row[col::outcome] != "complete" &&
+               row[col::outcome] != "started";
+    });
+    EXPECT_EQ(status, failures ? 1 : 0);
 }
 
 TEST(MultiCradle, TwoCradlesFiveHundredPagers) { batch_on(2, 500); }
