@@ -92,7 +92,7 @@ void hand(const std::string& cradle, std::uint32_t first, std::atomic<bool>& ove
             std::this_thread::sleep_for(std::chrono::microseconds(random() % 3000));
         } else {
             // A programming's two lines, its start and its end, are each longer than this.
-            constexpr std::uintmax_t two_lines = 2 * 120;
+            constexpr std::uintmax_t two_lines = std::uintmax_t{2} * 120;
             written = wait_until([&] { return over || inode_of(cradle) != put; }, seconds(3));
             if (written)
                 wait_until([&] { return over || log_size() >= log_before + two_lines; },
