@@ -177,12 +177,7 @@ void one_and_two_cradles(benchmark::State& state) {
     state.counters["two_wall_per_wait"] = two.worst_wall_per_wait;
 }
 
-BENCHMARK(one_and_two_cradles)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->ComputeStatistics("min", least)
-    ->ComputeStatistics("max", most);
+BENCHMARK(one_and_two_cradles)->Apply([](auto* b) { once_in_seconds(b); });
 
 }  // namespace
 

@@ -171,18 +171,8 @@ void pager_seen(benchmark::State& state) {
     state.counters["seen_ms_max"] = 1e3 * latencies.back();
 }
 
-BENCHMARK(idle_cpu)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->ComputeStatistics("min", least)
-    ->ComputeStatistics("max", most);
-BENCHMARK(pager_seen)
-    ->Iterations(1)
-    ->Unit(benchmark::kSecond)
-    ->UseRealTime()
-    ->ComputeStatistics("min", least)
-    ->ComputeStatistics("max", most);
+BENCHMARK(idle_cpu)->Apply([](auto* b) { once_in_seconds(b); });
+BENCHMARK(pager_seen)->Apply([](auto* b) { once_in_seconds(b); });
 
 }  // namespace
 

@@ -83,17 +83,29 @@ std::variant<ImageArgs, int> parse_image_args(const Args& args, Shell& shell,
     return std::get<ImageArgs>(std::move(parsed));
 }
 
-std::optional<Image> read_image(Shell& shell, std::string_view command, const std::string& file) {
+namespace {
+std::string named(std::string_view command, const std::string& file) {
+    return "qtprog " + std::string(command) + ": " + file + ": ";
+}
+}  // namespace
+
+std::optional<ImageFileBytes> read_image_bytes(Shell& shell, std::string_view command,
+                                               const std::string& file) {
     const auto read = read_image_file(file);
-    const std::string named = "qtprog " + std::string(command) + ": " + file + ": ";
     if (const auto* error = std::get_if<ImageReadError>(&read)) {
-        shell.err << named << describe(*error) << "\n";
+        shell.err << named(command, file) << describe(*error) << "\n";
         return std::nullopt;
     }
-    const auto& bytes = std::get<ImageFileBytes>(read);
+    return std::get<ImageFileBytes>(read);
+}
+
+std::optional<Image> read_image(Shell& shell, std::string_view command, const std::string& file) {
+    const auto bytes = read_image_bytes(shell, command, file);
+    if (!bytes) return std::nullopt;
     Image image{};
-    std::copy_n(bytes.begin(), image.size(), image.begin());
-    if (auto doubt = doubt_of(file, image)) shell.err << named << "warning: " << *doubt << "\n";
+    std::copy_n(bytes->begin(), image.size(), image.begin());
+    if (auto doubt = doubt_of(file, image))
+        shell.err << named(command, file) << "warning: " << *doubt << "\n";
     return image;
 }
 

@@ -9,6 +9,7 @@
 
 #include "app/shell.h"
 #include "core/image.h"
+#include "files/image_read.h"
 #include "screen/settings.h"
 
 namespace qt {
@@ -26,7 +27,11 @@ struct ImageArgs {
 std::variant<ImageArgs, int> parse_image_args(const Args& args, Shell& shell,
                                               std::string_view command, bool csv_allowed);
 
-// The working image of an image file, or none after a line on err naming the file and why. A
+// An image file's bytes as F5 reads them, or none after a line on err naming the file and why.
+std::optional<ImageFileBytes> read_image_bytes(Shell& shell, std::string_view command,
+                                               const std::string& file);
+// The working image of an image file, or none after a line on err naming the file and why;
+// a warning on err when the file is no plausible image. A
 // file that is the agent password file, or whose frequency lies in neither band, is read all
 // the same after a warning on err.
 std::optional<Image> read_image(Shell& shell, std::string_view command, const std::string& file);

@@ -10,6 +10,7 @@
 #include "app/shell_view.h"
 #include "app/transfer_start.h"
 #include "core/batch.h"
+#include "files/image_files.h"
 #include "files/records.h"
 #include "files/safe_write.h"
 #include "link/watch.h"
@@ -84,7 +85,7 @@ private:
     // The image file goes on from the capcodes the next pager would get.
     void save_next() {
         batch_.next_capcodes(next_);
-        saved_ = safe_write(args_.file, file_bytes(next_), run_files_) && saved_;
+        saved_ = safe_write(args_.file, image_file_bytes(next_), run_files_) && saved_;
     }
 
     std::mutex mutex_;

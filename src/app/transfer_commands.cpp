@@ -5,6 +5,7 @@
 #include "app/shell_report.h"
 #include "app/shell_view.h"
 #include "app/transfer_start.h"
+#include "files/image_files.h"
 #include "files/records.h"
 #include "files/safe_write.h"
 #include "link/passes.h"
@@ -37,7 +38,7 @@ int read_command(const Args& args, Shell& shell) {
         print_settings(shell, sys.st.old_12, s.args.band);
         return all_complete;
     }
-    if (!safe_write(s.args.output, file_bytes(sys.st), sys.run_files)) {
+    if (!safe_write(s.args.output, image_file_bytes(sys.st), sys.run_files)) {
         report.trouble(0, s.args.output + ": the image file could not be written");
         return trouble;
     }

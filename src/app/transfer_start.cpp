@@ -8,24 +8,11 @@
 
 #include "app/agent_password.h"
 #include "app/capcode_list_file.h"
+#include "app/image_args.h"
 #include "core/agent_file.h"
 #include "platform/stop_signals.h"
 
 namespace qt {
-
-namespace {
-
-std::optional<ImageFileBytes> image_file(Shell& shell, std::string_view command,
-                                         const std::string& file) {
-    const auto read = read_image_file(file);
-    if (const auto* error = std::get_if<ImageReadError>(&read)) {
-        shell.err << "qtprog " << command << ": " << file << ": " << describe(*error) << "\n";
-        return std::nullopt;
-    }
-    return std::get<ImageFileBytes>(read);
-}
-
-}  // namespace
 
 std::variant<TransferStart, int> start_transfer(const Args& args, Shell& shell,
                                                 std::string_view command) {
@@ -38,7 +25,7 @@ std::variant<TransferStart, int> start_transfer(const Args& args, Shell& shell,
         return trouble;
     };
     if (!s.args.file.empty()) {
-        s.file = image_file(shell, command, s.args.file);
+        s.file = read_image_bytes(shell, command, s.args.file);
         if (!s.file) return trouble;
     }
     if (!s.args.capcodes.empty()) {
@@ -71,14 +58,6 @@ void log_in(CradleRig& rig, const TransferStart& s, const std::optional<ImageFil
     std::copy_n(file->begin(), st.old_12.size(), st.old_12.begin());
     std::copy_n(file->begin() + static_cast<std::ptrdiff_t>(st.old_12.size()), st.tail.size(),
                 st.tail.begin());
-}
-
-ImageFileBytes file_bytes(const State& st) {
-    ImageFileBytes bytes{};
-    std::copy(st.old_12.begin(), st.old_12.end(), bytes.begin());
-    std::copy(st.tail.begin(), st.tail.end(),
-              bytes.begin() + static_cast<std::ptrdiff_t>(st.old_12.size()));
-    return bytes;
 }
 
 bool progress_shown() { return ::isatty(STDERR_FILENO) == 1; }

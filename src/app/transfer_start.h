@@ -35,9 +35,6 @@ std::variant<TransferStart, int> start_transfer(const Args& args, Shell& shell,
 // Each cradle's run state as login leaves it, and F5 of the image file when there is one.
 void log_in(CradleRig& rig, const TransferStart& s, const std::optional<ImageFileBytes>& file);
 
-// The working image and its tail as F4 writes them.
-ImageFileBytes file_bytes(const State& st);
-
 // Progress goes to stderr only while it is a terminal.
 bool progress_shown();
 

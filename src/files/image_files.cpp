@@ -31,11 +31,7 @@ bool read_name(System& sys) {
 }
 
 bool save_image(const System& sys) {
-    const State& st = sys.st;
-    ImageFileBytes bytes{};
-    std::copy(st.old_12.begin(), st.old_12.end(), bytes.begin());
-    std::copy(st.tail.begin(), st.tail.end(), bytes.begin() + st.old_12.size());
-    return safe_write(st.fname, bytes, sys.run_files);
+    return safe_write(sys.st.fname, image_file_bytes(sys.st), sys.run_files);
 }
 
 enum class Load { done, not_found, damaged };
@@ -76,6 +72,13 @@ void load_refused(System& sys, std::string_view message) {
 }
 
 }  // namespace
+
+ImageFileBytes image_file_bytes(const State& st) {
+    ImageFileBytes bytes{};
+    std::copy(st.old_12.begin(), st.old_12.end(), bytes.begin());
+    std::copy(st.tail.begin(), st.tail.end(), bytes.begin() + st.old_12.size());
+    return bytes;
+}
 
 void wrfile(System& sys) {
     Console& con = sys.pf.console;

@@ -3,8 +3,12 @@
 #pragma once
 
 #include "core/system.h"
+#include "files/image_read.h"
 
 namespace qt {
+
+// The working image and its tail, as an image file holds them.
+ImageFileBytes image_file_bytes(const State& st);
 
 void wrfile(System& sys);
 void refile(System& sys);

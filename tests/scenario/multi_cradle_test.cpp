@@ -29,18 +29,7 @@ namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 using std::chrono::seconds;
 
-constexpr std::uint8_t agent = 0x12;
 constexpr std::uint32_t first_capcode = 300000;
-
-std::vector<std::uint8_t> image_file_bytes() {
-    State st(0x7095);
-    st.old_12[field::agent_code.byte] = agent;
-    capcode_set(st.old_12, 1, first_capcode);
-    std::vector<std::uint8_t> bytes(128);
-    std::copy(st.old_12.begin(), st.old_12.end(), bytes.begin());
-    std::copy(st.tail.begin(), st.tail.end(), bytes.begin() + 96);
-    return bytes;
-}
 
 // A blank pager whose bytes tell it from the others, so that its backup can be checked.
 sim::Memory pager_number(std::uint32_t n) {
@@ -114,7 +103,7 @@ fs::path quick_folder() {
 void batch_on(int cradles, unsigned pagers) {
     TempFolder folder(quick_folder());
     write_bytes(agent_file_name, default_agent_file());
-    write_bytes("image.bin", image_file_bytes());
+    write_bytes("image.bin", logged_in_image_file(first_capcode));
     int fds[2];
     ASSERT_EQ(::pipe(fds), 0);
     ASSERT_EQ(::write(fds[1], "123456\n", 7), 7);

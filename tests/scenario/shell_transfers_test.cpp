@@ -55,24 +55,13 @@ void write_pager(const fs::path& file, const sim::Memory& m) {
     write_bytes(file, std::vector<std::uint8_t>(m.begin(), m.end()));
 }
 
-// The working image after login, capcode 1 at 1000, saved as F4 saves it.
-std::vector<std::uint8_t> image_file_bytes(std::uint32_t capcode1 = 1000) {
-    State st(0x7095);
-    st.old_12[field::agent_code.byte] = agent;
-    capcode_set(st.old_12, 1, capcode1);
-    std::vector<std::uint8_t> bytes(128);
-    std::copy(st.old_12.begin(), st.old_12.end(), bytes.begin());
-    std::copy(st.tail.begin(), st.tail.end(), bytes.begin() + 96);
-    return bytes;
-}
-
 // A folder with the agent password file, a blank pager in the cradle and an image file.
 struct Shop {
     TempFolder folder;
     Shop() {
         write_bytes(agent_file_name, default_agent_file());
         write_pager("pager.bin", pager_with_code(0));
-        write_bytes("image.bin", image_file_bytes());
+        write_bytes("image.bin", logged_in_image_file(1000));
     }
 };
 
@@ -178,7 +167,7 @@ TEST(ShellVerify, RightDiffersAndNamesTheSettings) {
     const Ran right = run(verify_command, {"--cradle", "sim:pager.bin", "image.bin"});
     EXPECT_EQ(right.status, 0) << right.err;
     EXPECT_EQ(right.out, "");
-    write_bytes("other.bin", image_file_bytes(2000));
+    write_bytes("other.bin", logged_in_image_file(2000));
     const Ran differs = run(verify_command, {"--cradle", "sim:pager.bin", "other.bin"});
     EXPECT_EQ(differs.status, 1);
     EXPECT_TRUE(differs.out.starts_with("Capcode #1 ")) << differs.out;
@@ -203,7 +192,7 @@ TEST(ShellProgram, LeavesTheScreensRecordsAndStepsTheImageFile) {
     slot.pager = std::make_unique<sim::Pager>(s.clock, 1000, pager_with_code(0));
     s.st.old_13[pw::password2] = agent;
     s.st.Lpt_addr = {sim::Pager::base, 0};
-    const auto bytes = image_file_bytes();
+    const auto bytes = logged_in_image_file(1000);
     std::copy_n(bytes.begin(), 96, s.st.old_12.begin());
     s.keys.add(key::enter);
     outepr(s.sys);
@@ -221,7 +210,7 @@ TEST(ShellProgram, ADuplicateCapcodeIsRefusedUnlessAllowed) {
     Shop shop;
     ASSERT_EQ(
         run(program_command, {"--cradle", "sim:pager.bin", "--step", "1", "image.bin"}).status, 0);
-    write_bytes("image.bin", image_file_bytes());  // yesterday's file again
+    write_bytes("image.bin", logged_in_image_file(1000));  // yesterday's file again
     const auto pager_before = read_bytes("pager.bin");
     const Ran refused =
         run(program_command, {"--cradle", "sim:pager.bin", "--step", "1", "image.bin"});

@@ -7,6 +7,7 @@
 
 #include "app/program.h"
 #include "core/agent_file.h"
+#include "files/image_files.h"
 
 namespace qt::test {
 
@@ -50,6 +51,14 @@ std::vector<std::uint8_t> default_agent_file() {
     bytes[104] = 0xAB;
     bytes[105] = 0xCD;
     return bytes;
+}
+
+std::vector<std::uint8_t> logged_in_image_file(std::uint32_t capcode1) {
+    State st(0x7095);
+    st.old_12[field::agent_code.byte] = default_agent_file()[pw::password2];
+    capcode_set(st.old_12, 1, capcode1);
+    const ImageFileBytes bytes = image_file_bytes(st);
+    return {bytes.begin(), bytes.end()};
 }
 
 Scenario::Scenario(Port* port)

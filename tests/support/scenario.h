@@ -38,6 +38,9 @@ void write_bytes(const std::filesystem::path& file, const std::vector<std::uint8
 std::vector<std::uint8_t> default_agent_file();
 inline constexpr const char* agent_password = "123456";
 
+// The image file F4 saves right after login with the default agent file, capcode 1 as given.
+std::vector<std::uint8_t> logged_in_image_file(std::uint32_t capcode1);
+
 class Scenario {
 public:
     explicit Scenario(Port* port = nullptr);
