@@ -12,20 +12,15 @@
 #include "core/batch.h"
 #include "files/records.h"
 #include "link/transfers.h"
-#include "sim/cradle_file.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
+#include "support/unattended.h"
 
 namespace qt::test {
 namespace {
 
 constexpr std::uint8_t agent = 0x12;
 constexpr int rows = 20;
-
-struct AlwaysEnter final : KeySource {
-    bool waiting() override { return false; }
-    std::uint16_t next() override { return key::enter; }
-};
 
 std::vector<ListRow> the_list() {
     std::string text = "capcode 1,label\n";
@@ -36,20 +31,13 @@ std::vector<ListRow> the_list() {
 
 // SPACE after SPACE on the pager in pager.bin, from the list, until the list is done.
 void program_the_list() {
-    Console console{0x07};
-    AlwaysEnter keys;
-    Keyboard keyboard{keys, console};
-    TestClock clock;
-    TestSpeaker speaker{clock};
-    auto opened = sim::open_pager_file("pager.bin", clock, 1000);
-    sim::Pager& pager = *std::get<std::unique_ptr<sim::Pager>>(opened);
-    Platform pf{console, keyboard, clock, speaker, pager};
+    Unattended machine("pager.bin");
     State st(0x7095);
     st.old_13[pw::password2] = agent;
     st.old_12[58] = agent;
     FileRecords records;
     Batch batch(the_list(), false, &records);
-    System sys{.st = st, .pf = pf, .records = &records, .batch = &batch};
+    System sys{.st = st, .pf = machine.pf, .records = &records, .batch = &batch};
     while (batch.next(st)) outepr(sys);
 }
 

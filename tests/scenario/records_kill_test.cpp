@@ -14,9 +14,9 @@
 
 #include "files/records.h"
 #include "link/transfers.h"
-#include "sim/cradle_file.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
+#include "support/unattended.h"
 
 namespace qt::test {
 namespace {
@@ -41,30 +41,17 @@ std::uint32_t capcode1_of(const std::vector<std::uint8_t>& bytes) {
     return capcode_get(image, 1);
 }
 
-struct AlwaysEnter final : KeySource {
-    bool waiting() override { return false; }
-    std::uint16_t next() override { return key::enter; }
-};
-
 // The child: programs pager after pager on the simulated pager in pager.bin, capcode 1
 // stepping, until it is killed.
 [[noreturn]] void batch(std::uint32_t first_capcode) {
-    Console console{0x07};
-    AlwaysEnter keys;
-    Keyboard keyboard{keys, console};
-    TestClock clock;
-    TestSpeaker speaker{clock};
-    auto opened = sim::open_pager_file("pager.bin", clock, 1000);
-    if (!std::holds_alternative<std::unique_ptr<sim::Pager>>(opened)) std::_Exit(2);
-    sim::Pager& pager = *std::get<std::unique_ptr<sim::Pager>>(opened);
-    Platform pf{console, keyboard, clock, speaker, pager};
+    Unattended machine("pager.bin");
     State st(0x7095);
     st.old_13[pw::password2] = agent;
     st.old_12[58] = agent;
     capcode_set(st.old_12, 1, first_capcode);
     st.flagc = 0;
     FileRecords records;
-    System sys{st, pf, 1000, &records};
+    System sys{st, machine.pf, 1000, &records};
     for (std::uint32_t i = 0; i + 1 < run_step; ++i) {
         const std::string done = std::to_string(capcode_get(st.old_12, 1)) + "\n";
         outepr(sys);
