@@ -33,7 +33,7 @@ private:
     static std::unique_ptr<sim::Pager> opened(const std::string& file, Clock& clock) {
         auto pager = sim::open_pager_file(file, clock, 1000);
         if (!std::holds_alternative<std::unique_ptr<sim::Pager>>(pager)) std::_Exit(2);
-        return std::move(std::get<std::unique_ptr<sim::Pager>>(pager));
+        return std::get<std::unique_ptr<sim::Pager>>(std::move(pager));
     }
     std::unique_ptr<sim::Pager> pager_;
 
