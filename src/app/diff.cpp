@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // qtprog diff: the settings that differ between two image files, as diff(1) answers.
 #include "app/image_args.h"
+#include "app/options.h"
 #include "get/lines.h"
 
 namespace qt {
@@ -30,9 +31,9 @@ bool print_differences(Shell& shell, const Image& was, const Image& is, int band
 }
 
 int diff_command(const Args& args, Shell& shell) {
-    const auto parsed = parse_image_args(args, shell, name, false);
+    const auto parsed = parse_subcommand(args, shell, name);
     if (const int* answered = std::get_if<int>(&parsed)) return *answered;
-    const ImageArgs& a = std::get<ImageArgs>(parsed);
+    const Options& a = std::get<Options>(parsed);
     if (a.files.size() != 2)
         return usage_error(shell, name,
                            "two image files are compared, not " + std::to_string(a.files.size()));

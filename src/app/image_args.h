@@ -1,10 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// What show and diff share: their arguments, and image files read as F5 reads them.
+// What show and diff share: image files read as F5 reads them, their settings printed.
 #pragma once
 
 #include <optional>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "app/shell.h"
@@ -13,19 +12,6 @@
 #include "screen/settings.h"
 
 namespace qt {
-
-struct ImageArgs {
-    bool help = false;
-    bool csv = false;
-    int band = 2;  // MUTL as the program starts
-    std::vector<std::string> files;
-};
-
-// --help, --band RANGE, --csv where allowed, "--" before file names that start with "-". The
-// arguments, or the exit status of a command that has already answered: its usage after
-// --help (0), or a usage error.
-std::variant<ImageArgs, int> parse_image_args(const Args& args, Shell& shell,
-                                              std::string_view command, bool csv_allowed);
 
 // An image file's bytes as F5 reads them, or none after a line on err naming the file and why.
 std::optional<ImageFileBytes> read_image_bytes(Shell& shell, std::string_view command,

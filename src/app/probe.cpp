@@ -21,7 +21,7 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view name = "probe";
-constexpr unsigned unit_us = 1000;  // the link's default unit wait
+constexpr unsigned unit_us = default_link_delay_us;
 
 enum Status { answered = 0, no_answer = 1, trouble = 2 };
 
@@ -107,24 +107,11 @@ Status report_answer(Shell& shell, const PassEnd& end,
 }  // namespace
 
 int probe_command(const Args& args, Shell& shell) {
-    std::string device = "/dev/parport0";
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help") {
-            if (auto error = nothing_after(args, i)) return usage_error(shell, name, *error);
-            shell.out << command_usage(name);
-            return 0;
-        }
-        if (arg.starts_with("--cradle=")) {
-            device = arg.substr(arg.find('=') + 1);
-        } else if (arg == "--cradle") {
-            if (i + 1 == args.size()) return usage_error(shell, name, "--cradle needs a device");
-            device = args[++i];
-        } else {
-            return usage_error(shell, name, "unknown argument '" + arg + "'");
-        }
-        if (device.empty()) return usage_error(shell, name, "--cradle needs a device");
-    }
+    const auto parsed = parse_subcommand(args, shell, name);
+    if (const int* answered = std::get_if<int>(&parsed)) return *answered;
+    const Options& o = std::get<Options>(parsed);
+    if (!o.files.empty()) return usage_error(shell, name, "unknown argument '" + o.files[0] + "'");
+    const std::string& device = o.cradle;
 
     const bool simulated = device == "empty" || device.starts_with("sim:");
     if (!simulated) list_ports(shell);

@@ -17,10 +17,7 @@ namespace {
 constexpr std::array<SubcommandRow, 6> rows = {{
     {"show", show_command, "show [--csv] [--band RANGE] FILE...",
      "  every setting of each image file by the settings screen's labels, one per\n"
-     "  line; status 1 when a file could not be read\n"
-     "  --csv               one header line, then one row per file\n"
-     "  --band RANGE        137-174 (the default, as the program starts) or 450-466:\n"
-     "                      the band of the frequency, which image files do not keep\n"},
+     "  line; status 1 when a file could not be read\n"},
     {"diff", diff_command, "diff [--band RANGE] A B",
      "  the settings that differ between two image files: label, value in A -> value\n"
      "  in B; status 0 when none differ, 1 when some do, 2 on trouble\n"},
@@ -44,18 +41,8 @@ constexpr std::array<SubcommandRow, 6> rows = {{
      "  programs the pager in the cradle from an image file as SPACE does, with its\n"
      "  backup, log line, guard and stepping; one line per pager on stdout: capcode 1,\n"
      "  outcome, backup; with --step, FILE goes on from the next capcodes after each\n"
-     "  pager\n"
-     "  --step 1, --step 2  step capcode 1, capcode 2 from pager to pager\n"
-     "  --capcodes LIST     capcodes from a list (CSV: capcode 1, capcode 2, label),\n"
-     "                      resuming after the rows the log shows programmed\n"
-     "  --watch             programs each pager put in the cradle, once, until SIGINT,\n"
-     "                      --count N pagers programmed or the list is done; several\n"
-     "                      --cradle feed one batch side by side\n"
-     "  --allow-duplicates  programs a capcode 1 the log shows programmed (refused\n"
-     "                      otherwise: nobody is there to ask)\n"
-     "  --csv               the lines as CSV, with a header\n"
-     "  status 0 when every pager is complete, 1 when one failed or was refused, 2 on\n"
-     "  trouble before any pager\n",
+     "  pager; status 0 when every pager is complete, 1 when one failed or was\n"
+     "  refused, 2 on trouble before any pager\n",
      true},
 }};
 

@@ -39,7 +39,8 @@ int probe_cradle(Port& port, Shell& shell);
 int usage_error(Shell& shell, std::string_view command, const std::string& line);
 
 // A subcommand is one row: its name, what runs it, its synopsis after "qtprog " and what it
-// does (lines of two blanks' indent), for its own --help and the program's.
+// does (lines of two blanks' indent), for its own --help and the program's. Its options are
+// the rows of the option table (app/options.cpp) whose commands name it.
 struct SubcommandRow {
     std::string_view name;
     Subcommand run;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/image_args.h"
+#include "app/options.h"
 #include "get/lines.h"
 
 namespace qt {
@@ -37,9 +38,9 @@ void print_settings(Shell& shell, const Image& image, int band) {
 }
 
 int show_command(const Args& args, Shell& shell) {
-    const auto parsed = parse_image_args(args, shell, name, true);
+    const auto parsed = parse_subcommand(args, shell, name);
     if (const int* answered = std::get_if<int>(&parsed)) return *answered;
-    const ImageArgs& a = std::get<ImageArgs>(parsed);
+    const Options& a = std::get<Options>(parsed);
     if (a.files.empty()) return usage_error(shell, name, "no image file named");
 
     if (a.csv) csv_header(shell, settings_of(initial_image(0), a.band));

@@ -39,7 +39,7 @@ std::variant<TransferStart, int> start_transfer(const Args& args, Shell& shell,
     if (auto error = check_agent_password(s.old_13, s.args.password_fd)) return fail(*error);
     const bool named = !s.args.cradles.empty();
     const std::vector<std::string> devices =
-        named ? s.args.cradles : std::vector<std::string>{"/dev/parport0"};
+        named ? s.args.cradles : std::vector<std::string>{s.args.cradle};
     for (const auto& device : devices) {
         auto rig = CradleRig::open(device, named, s.args.link_delay_us);
         if (auto* error = std::get_if<std::string>(&rig)) return fail(*error);
