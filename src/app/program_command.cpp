@@ -152,7 +152,9 @@ int program_command(const Args& args, Shell& shell) {
     }
     batch.step({a.step1, a.step2}, s.rigs.front()->system().st);
     Run run(a, batch, s.rigs.front()->system().st, run_files);
-    ShellReport report(shell.out, shell.err, names, a.csv, progress_shown());
+    ShellReport report(name, shell.out, shell.err, names, a.csv, progress_shown());
+    if (batch.has_list()) report.capcode_list(a.capcodes, batch.rows());
+    if (a.watch) report.watching();
 
     if (!a.watch) {
         try {

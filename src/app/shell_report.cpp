@@ -13,9 +13,10 @@ constexpr std::string_view line_up = "\x1b[A";
 
 }  // namespace
 
-ShellReport::ShellReport(std::ostream& out, std::ostream& err, std::vector<std::string> cradles,
-                         bool csv, bool progress)
-    : out_(out),
+ShellReport::ShellReport(std::string_view command, std::ostream& out, std::ostream& err,
+                         std::vector<std::string> cradles, bool csv, bool progress)
+    : command_(command),
+      out_(out),
       err_(err),
       cradles_(std::move(cradles)),
       csv_(csv),
@@ -78,10 +79,29 @@ void ShellReport::pager(std::size_t cradle, const PagerLine& line) {
 void ShellReport::trouble(std::size_t cradle, const std::string& line) {
     const std::lock_guard lock(mutex_);
     hide_progress();
-    err_ << "qtprog: ";
+    err_ << "qtprog " << command_ << ": ";
     if (cradles_.size() > 1) err_ << cradles_[cradle] << ": ";
     err_ << line << "\n" << std::flush;
     show_progress();
+}
+
+void ShellReport::capcode_list(std::string file, int rows) {
+    const std::lock_guard lock(mutex_);
+    list_ = std::move(file);
+    list_rows_ = rows;
+}
+
+void ShellReport::list_done(std::size_t cradle) {
+    std::string line = "the capcode list";
+    {
+        const std::lock_guard lock(mutex_);
+        if (!list_.empty())
+            line += " " + list_ + " is done: its " + std::to_string(list_rows_) +
+                    (list_rows_ == 1 ? " row is" : " rows are") + " programmed";
+        else
+            line += " is done";
+    }
+    trouble(cradle, line + "; this pager was not programmed: take it out");
 }
 
 }  // namespace qt

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <array>
 
+#include "app/shell_texts.h"
 #include "get/lines.h"
 
 namespace qt {
 
 namespace {
+
+using shell_text::said;
 
 // The link's waits in units: a block read sequence, a block write sequence.
 constexpr std::uint64_t read_block_units = 438;
@@ -55,10 +58,24 @@ Progress ShellView::pass(Pass pass) {
     };
 }
 
+// Why the pager was not programmed, and what to do; a duplicate has said so already, and under
+// a watch the watch tells what to do with a pager.
 void ShellView::refused(Refusal why, const std::optional<std::string>& fault) {
     if (fault) report_.trouble(cradle_, *fault);
-    if (why == Refusal::backup) report_.trouble(cradle_, "the backup of the pager cannot be kept");
-    if (why == Refusal::log) report_.trouble(cradle_, "the transfer log cannot take a line");
+    if (op_ != Operation::program) return;  // a read or verify says how it ended itself
+    switch (why) {
+        case Refusal::all_ff_image: return report_.trouble(cradle_, said(Outcome::all_ff_image));
+        case Refusal::not_in_position:
+            if (!report_.watched()) report_.trouble(cradle_, said(Outcome::not_in_position));
+            return;
+        case Refusal::wrong_agent:
+            if (!report_.watched()) report_.trouble(cradle_, said(Outcome::wrong_agent));
+            return;
+        case Refusal::backup: return report_.trouble(cradle_, said(Outcome::backup_failure));
+        case Refusal::log: return report_.trouble(cradle_, said(Outcome::log_failure));
+        case Refusal::list_done: return report_.list_done(cradle_);
+        case Refusal::duplicate: return;
+    }
 }
 
 void ShellView::result(Operation, Outcome, const std::optional<std::string>& fault) {
@@ -66,15 +83,19 @@ void ShellView::result(Operation, Outcome, const std::optional<std::string>& fau
 }
 
 void ShellView::record_lost() {
-    report_.trouble(cradle_, "the transfer log cannot take this transfer's line");
+    report_.trouble(cradle_,
+                    "the transfer log cannot take this transfer's line; make qtprog-log.csv a "
+                    "writable file");
 }
 
 // A programming is a pager's line on stdout; reads and verifies answer in their own way.
 void ShellView::ended(const TransferEnd& end) {
     end_ = end;
     if (end.op != Operation::program) return;
-    report_.pager(cradle_, {std::to_string(end.capcode1), std::string(outcome_text(end.outcome)),
-                            end.backup});
+    // A pager the list had no capcode for got none.
+    const bool none = end.outcome == Outcome::list_done;
+    report_.pager(cradle_, {none ? "-" : std::to_string(end.capcode1),
+                            std::string(outcome_text(end.outcome)), end.backup});
 }
 
 bool ShellView::program_again(std::uint32_t capcode1, const Programmed& earlier) {

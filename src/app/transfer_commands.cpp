@@ -3,6 +3,7 @@
 // and records, and statuses scripts can test.
 #include "app/image_args.h"
 #include "app/shell_report.h"
+#include "app/shell_texts.h"
 #include "app/shell_view.h"
 #include "app/transfer_start.h"
 #include "files/image_files.h"
@@ -23,25 +24,29 @@ int read_command(const Args& args, Shell& shell) {
     FileRecords records;
     System& sys = rig.system();
     if (s.args.records) sys.records = &records;
-    ShellReport report(shell.out, shell.err, {rig.name()}, false, progress_shown());
+    ShellReport report(name, shell.out, shell.err, {rig.name()}, false, progress_shown());
     ShellView view(report, 0, Operation::read, s.args.link_delay_us);
     try {
         if (const Outcome outcome = read_pager(sys, view); outcome != Outcome::complete) {
-            report.trouble(0, std::string(outcome_text(outcome)));
+            report.trouble(0, shell_text::said(outcome));
             return trouble;
         }
     } catch (const ProgramEnd&) {
-        report.trouble(0, "stopped by a signal");
+        report.trouble(0, shell_text::said(Outcome::stopped));
         return trouble;
     }
     if (s.args.output.empty()) {
         print_settings(shell, sys.st.old_12, s.args.band);
+        report.success("the pager is read; its settings are on stdout");
         return all_complete;
     }
     if (!safe_write(s.args.output, image_file_bytes(sys.st), sys.run_files)) {
-        report.trouble(0, s.args.output + ": the image file could not be written");
+        report.trouble(0, s.args.output +
+                              ": the image file could not be written; the pager is unchanged, "
+                              "name a writable file with -o and try again");
         return trouble;
     }
+    report.success("the pager is read; its image file is written to " + s.args.output);
     return all_complete;
 }
 
@@ -55,16 +60,19 @@ int verify_command(const Args& args, Shell& shell) {
     FileRecords records;
     System& sys = rig.system();
     if (s.args.records) sys.records = &records;
-    ShellReport report(shell.out, shell.err, {rig.name()}, false, progress_shown());
+    ShellReport report(name, shell.out, shell.err, {rig.name()}, false, progress_shown());
     ShellView view(report, 0, Operation::verify, s.args.link_delay_us);
     Outcome outcome = Outcome::stopped;
     try {
         outcome = verify_pager(sys, view);
     } catch (const ProgramEnd&) {
     }
-    if (outcome == Outcome::complete) return all_complete;
+    if (outcome == Outcome::complete) {
+        report.success("the pager matches " + s.args.file);
+        return all_complete;
+    }
     if (outcome != Outcome::verify_differs) {
-        report.trouble(0, std::string(outcome_text(outcome)));
+        report.trouble(0, shell_text::said(outcome));
         return trouble;
     }
     // The pager's bytes where the file has its transferred ones, the rest as the file has it.
@@ -72,6 +80,8 @@ int verify_command(const Args& args, Shell& shell) {
     for (std::size_t n = 0; n < pager_bytes; ++n)
         if (n % block_stride < block_bytes) pager[n] = sys.st.old_16[n];
     print_differences(shell, sys.st.old_12, pager, s.args.band);
+    report.trouble(0, "the pager differs from " + s.args.file +
+                          " in the settings on stdout (file -> pager)");
     return not_complete;
 }
 

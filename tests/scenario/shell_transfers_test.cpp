@@ -77,7 +77,7 @@ TEST(ShellRead, WritesWhatF4SavesAfterF3OrPrintsTheSettings) {
     const Ran read = run(read_command, {"--cradle", "sim:pager.bin", "-o", "read.bin"});
     EXPECT_EQ(read.status, 0) << read.err;
     EXPECT_EQ(read.out, "");
-    EXPECT_EQ(read.err, "");
+    EXPECT_EQ(read.err, "qtprog read: the pager is read; its image file is written to read.bin\n");
     // F3 then F4 on the screen, on the same pager.
     const auto saved = read_bytes("read.bin");
     State st(0x7095);
@@ -128,17 +128,17 @@ TEST(ShellTransfers, TroubleBeforeAnyPagerIsStatus2WithALineOnStderr) {
          read_command,
          {"--cradle", "empty"},
          agent_password,
-         "qtprog: not in proper position\n"},
+         "qtprog read: no pager answered (not in proper position); put a pager in the cradle, pressed well home, and try again\n"},
         {"other agent",
          read_command,
          {"--cradle", "sim:other.bin"},
          agent_password,
-         "qtprog: agent's password error\n"},
+         "qtprog read: this pager belongs to another agent (agent's password error); this agent can neither read nor program it: take it out\n"},
         {"verify on no pager",
          verify_command,
          {"--cradle", "empty", "image.bin"},
          agent_password,
-         "qtprog: not in proper position\n"},
+         "qtprog verify: no pager answered (not in proper position); put a pager in the cradle, pressed well home, and try again\n"},
         {"no image file",
          program_command,
          {"--cradle", "sim:pager.bin", "none.bin"},
@@ -161,12 +161,64 @@ TEST(ShellTransfers, TroubleBeforeAnyPagerIsStatus2WithALineOnStderr) {
     EXPECT_EQ(read_bytes("pager.bin"), pager_before);
 }
 
+// Each kind of line the transfers say on stderr once a cradle is open: the subcommand, what was
+// seen and what to do next; a success says so in one line.
+TEST(ShellMessages, EachKindNamesTheSubcommandWhatWasSeenAndWhatToDo) {
+    Shop shop;
+    write_pager("other.bin", pager_with_code(0x77));
+    write_bytes("image2.bin", logged_in_image_file(2000));
+    write_bytes("done.csv", {'3', '0', '0', '0', '\n'});
+    struct Case {
+        const char* name;
+        Subcommand command;
+        Args args;
+        int status;
+        std::string out;  // "*": anything
+        std::string err;
+    };
+    const Case cases[] = {
+        {"program on no pager", program_command, {"--cradle", "empty", "image.bin"}, 1,
+         "1000 not in proper position\n", "qtprog program: no pager answered (not in proper position); put a pager in the cradle, pressed well home, and try again\n"},
+        {"program another agent's", program_command, {"--cradle", "sim:other.bin", "image.bin"}, 1,
+         "1000 agent's password error\n", "qtprog program: this pager belongs to another agent (agent's password error); this agent can neither read nor program it: take it out\n"},
+        {"program", program_command, {"--cradle", "sim:pager.bin", "image.bin"}, 0,
+         "1000 complete backups/1\n", ""},
+        {"verify right", verify_command, {"--cradle", "sim:pager.bin", "image.bin"}, 0, "",
+         "qtprog verify: the pager matches image.bin\n"},
+        {"verify differs", verify_command, {"--cradle", "sim:pager.bin", "image2.bin"}, 1, "*",
+         "qtprog verify: the pager differs from image2.bin in the settings on stdout (file -> "
+         "pager)\n"},
+        {"read to stdout", read_command, {"--cradle", "sim:pager.bin"}, 0, "*",
+         "qtprog read: the pager is read; its settings are on stdout\n"},
+        {"read -o a folder", read_command, {"--cradle", "sim:pager.bin", "-o", "backups"}, 2, "",
+         "qtprog read: backups: the image file could not be written; the pager is unchanged, "
+         "name a writable file with -o and try again\n"},
+        {"list done", program_command,
+         {"--cradle", "sim:pager.bin", "--capcodes", "done.csv", "image.bin"}, 0,
+         "3000 complete backups/2\n", ""},
+        {"list done again", program_command,
+         {"--cradle", "sim:pager.bin", "--capcodes", "done.csv", "image.bin"}, 1,
+         "- capcode list done\n",
+         "qtprog program: the capcode list done.csv is done: its 1 row is programmed; this pager "
+         "was not programmed: take it out\n"},
+    };
+    for (const auto& c : cases) {
+        const Ran ran = run(c.command, c.args);
+        EXPECT_EQ(ran.status, c.status) << c.name;
+        if (c.out != "*") {
+            EXPECT_EQ(ran.out, c.out) << c.name;
+        }
+        EXPECT_EQ(ran.err, c.err) << c.name;
+    }
+}
+
 TEST(ShellVerify, RightDiffersAndNamesTheSettings) {
     Shop shop;
     ASSERT_EQ(run(program_command, {"--cradle", "sim:pager.bin", "image.bin"}).status, 0);
     const Ran right = run(verify_command, {"--cradle", "sim:pager.bin", "image.bin"});
     EXPECT_EQ(right.status, 0) << right.err;
     EXPECT_EQ(right.out, "");
+    EXPECT_EQ(right.err, "qtprog verify: the pager matches image.bin\n");
     write_bytes("other.bin", logged_in_image_file(2000));
     const Ran differs = run(verify_command, {"--cradle", "sim:pager.bin", "other.bin"});
     EXPECT_EQ(differs.status, 1);
@@ -235,7 +287,9 @@ TEST(ShellProgram, ALogThatTakesNoLineRefusesThePagerAndEndsTheWatch) {
         run(program_command, {"--cradle", "sim:pager.bin", "--watch", "--step", "1", "image.bin"});
     EXPECT_EQ(ran.status, 1);
     EXPECT_EQ(ran.out, "1000 log failure\n");
-    EXPECT_EQ(ran.err, "qtprog: the transfer log cannot take a line\n");
+    EXPECT_EQ(ran.err,
+              "qtprog program: the transfer log cannot take a line; make qtprog-log.csv a "
+              "writable file, then try again\n");
     EXPECT_EQ(read_bytes("pager.bin"), pager_before);
     EXPECT_EQ(capcode1_of_file("image.bin"), 1000u);
 }
