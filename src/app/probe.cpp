@@ -41,6 +41,13 @@ constexpr std::string_view line_low_text =
     "no answer: the data line reads low with the bus free (the cable may be unplugged, or the "
     "port's inputs do not follow the cradle)";
 
+constexpr std::string_view sim_prefix = "sim:";
+constexpr std::string_view no_device =
+    ": no such device (a cradle is /dev/parportN, sim:FILE or empty; see qtprog probe --help)";
+constexpr std::string_view no_pager_file =
+    ": the simulated cradle holds no pager yet; the first read, verify or program makes one, a "
+    "blank pager (check the name if you meant a pager kept already)";
+
 // The usblp driver's nodes are /dev/usb/lpN.
 bool usb_printer(const std::string& device) {
     return fs::path(device).parent_path().filename() == "usb" &&
@@ -113,14 +120,23 @@ int probe_command(const Args& args, Shell& shell) {
     if (!o.files.empty()) return usage_error(shell, name, "unknown argument '" + o.files[0] + "'");
     const std::string& device = o.cradle;
 
-    const bool simulated = device == "empty" || device.starts_with("sim:");
-    if (!simulated) list_ports(shell);
+    const bool simulated = device == "empty" || device.starts_with(sim_prefix);
+    // The machine's ports, and the modules that make them, matter to a parallel port only.
+    const bool parport = fs::path(device).filename().string().starts_with("parport");
+    if (parport) list_ports(shell);
     if (usb_printer(device))
         return say(shell.err, device + std::string(usb_printer_cannot), trouble);
+    std::error_code ec;
+    if (!simulated && !parport && !fs::exists(device, ec))
+        return say(shell.err, "cradle " + device + std::string(no_device), trouble);
     auto cradle = open_cradle(device, true, unit_us, "", "", shell.clock);
     if (const auto* error = std::get_if<std::string>(&cradle))
         return say(shell.err, "cradle: " + *error, trouble);
     shell.out << "cradle " << device << ": opened; one read pass\n";
+    // A simulated pager that has no file yet reads as a blank one: a mistyped name would too.
+    const std::string file = device.starts_with(sim_prefix) ? device.substr(sim_prefix.size()) : "";
+    if (!file.empty() && !fs::exists(file, ec))
+        return say(shell.out, "no pager file " + file + std::string(no_pager_file), no_answer);
     return probe_cradle(*std::get<std::unique_ptr<Port>>(cradle), shell);
 }
 

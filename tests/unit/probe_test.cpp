@@ -45,7 +45,7 @@ std::vector<std::uint8_t> pager_with_code(std::uint8_t code, std::uint8_t next) 
 TEST(Probe, WhatTheSimulatedCradleHolds) {
     struct Case {
         const char* what;
-        std::optional<std::vector<std::uint8_t>> pager;  // none: no file, a blank pager
+        std::optional<std::vector<std::uint8_t>> pager;  // none: no file
         bool agent_file;
         std::string cradle;
         int status;
@@ -55,8 +55,12 @@ TEST(Probe, WhatTheSimulatedCradleHolds) {
         {"empty cradle", std::nullopt, true, "empty", 1,
          "no answer: every byte read 0xFF (no pager in the cradle, or the cradle is not "
          "connected)"},
-        {"blank pager", std::nullopt, true, "sim:pager.bin", 0,
+        {"blank pager", std::vector<std::uint8_t>(64, 0), true, "sim:pager.bin", 0,
          "a blank pager (agent code 00): any agent may program it"},
+        {"no pager file", std::nullopt, true, "sim:pager.bin", 1,
+         "no pager file pager.bin: the simulated cradle holds no pager yet; the first read, "
+         "verify or program makes one, a blank pager (check the name if you meant a pager kept "
+         "already)"},
         {"own agent", pager_with_code(0x12, 0x00), true, "sim:pager.bin", 0,
          "a pager locked to this folder's agent (agent code 12)"},
         {"other agent", pager_with_code(0x77, 0x00), true, "sim:pager.bin", 0,
@@ -139,6 +143,8 @@ TEST(Probe, PortsThatCannotDriveTheCradle) {
         {"USB printer that is not there", "/dev/usb/lp3",
          "/dev/usb/lp3: a USB printer device; it cannot drive the cradle's lines"},
         {"not a port", dir + "/usb", "cannot "},
+        {"no such device", dir + "/foo",
+         "/foo: no such device (a cradle is /dev/parportN, sim:FILE or empty"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -147,6 +153,9 @@ TEST(Probe, PortsThatCannotDriveTheCradle) {
         EXPECT_NE(last_line(p.err).find(c.says), std::string::npos) << p.err;
         EXPECT_NE(last_line(p.err).find(c.device), std::string::npos) << p.err;
         EXPECT_EQ(p.out.find("cannot"), std::string::npos) << p.out;
+        // Only a parallel port's trouble is mended by its modules.
+        const bool parport = c.device.find("parport") != std::string::npos;
+        EXPECT_EQ(p.err.find("modprobe") != std::string::npos, parport) << p.err;
     }
 }
 
