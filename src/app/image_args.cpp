@@ -2,26 +2,32 @@
 #include "app/image_args.h"
 
 #include <algorithm>
+#include <array>
 
 #include "core/agent_file.h"
 #include "files/image_read.h"
+#include "link/passes.h"
 #include "screen/screen_texts.h"
 
 namespace qt {
 
 namespace {
 
+struct Band {
+    int mutl;
+    std::uint64_t low_hz, high_hz;
+};
+constexpr std::array<Band, 2> bands = {{{2, 137000000, 174000000}, {3, 450000000, 466000000}}};
+
+bool in_band(const Image& image, const Band& band) {
+    const auto hz = frequency_of_image(image, band.mutl);
+    return hz && *hz >= band.low_hz && *hz <= band.high_hz;
+}
+
 // A pager's frequency lies in one of its two bands, read in that band.
 bool frequency_in_a_band(const Image& image) {
-    struct Band {
-        int mutl;
-        std::uint64_t low_hz, high_hz;
-    };
-    constexpr Band bands[] = {{2, 137000000, 174000000}, {3, 450000000, 466000000}};
-    return std::any_of(std::begin(bands), std::end(bands), [&](const Band& band) {
-        const auto hz = frequency_of_image(image, band.mutl);
-        return hz && *hz >= band.low_hz && *hz <= band.high_hz;
-    });
+    return std::any_of(bands.begin(), bands.end(),
+                       [&](const Band& band) { return in_band(image, band); });
 }
 
 // What makes a file that reads as an image doubtful, shown as it is all the same: the agent
@@ -47,7 +53,12 @@ std::optional<ImageFileBytes> read_image_bytes(Shell& shell, std::string_view co
                                                const std::string& file) {
     const auto read = read_image_file(file);
     if (const auto* error = std::get_if<ImageReadError>(&read)) {
-        shell.err << named(command, file) << describe(*error) << "\n";
+        shell.err << named(command, file) << describe(*error);
+        // The simulated cradle keeps a pager's memory, half an image file.
+        if (error->kind == ImageReadError::too_short && error->got == pager_bytes)
+            shell.err << ": a simulated pager's memory (--cradle sim:FILE), not an image file; "
+                         "qtprog read --cradle sim:FILE -o IMAGE makes one of it";
+        shell.err << "\n";
         return std::nullopt;
     }
     return std::get<ImageFileBytes>(read);
@@ -61,6 +72,16 @@ std::optional<Image> read_image(Shell& shell, std::string_view command, const st
     if (auto doubt = doubt_of(file, image))
         shell.err << named(command, file) << "warning: " << *doubt << "\n";
     return image;
+}
+
+std::optional<std::string> band_misfit(const Image& image, int band) {
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const Band& other = bands[1 - i];
+        if (bands[i].mutl == band && !in_band(image, bands[i]) && in_band(image, other))
+            return "the frequency lies outside --band " + std::string(screen_text::bands[i]) +
+                   "; --band " + std::string(screen_text::bands[1 - i]) + " shows it right";
+    }
+    return std::nullopt;
 }
 
 std::size_t name_width(const std::vector<Setting>& settings) {

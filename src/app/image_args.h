@@ -22,6 +22,10 @@ std::optional<ImageFileBytes> read_image_bytes(Shell& shell, std::string_view co
 // the same after a warning on err.
 std::optional<Image> read_image(Shell& shell, std::string_view command, const std::string& file);
 
+// A warning when the image's frequency lies outside the band it is shown in but inside the
+// other one.
+std::optional<std::string> band_misfit(const Image& image, int band);
+
 // Every setting of an image, a line each, as show prints one file.
 void print_settings(Shell& shell, const Image& image, int band);
 // The settings that differ, as diff prints them; whether any do.

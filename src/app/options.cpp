@@ -84,6 +84,7 @@ std::optional<std::string> set_band(Options& o, const std::string& v) {
         return "--band takes " + std::string(screen_text::bands[0]) + " or " +
                std::string(screen_text::bands[1]) + ", not '" + v + "'";
     o.band = *band;
+    o.band_named = true;
     return none();
 }
 

@@ -30,6 +30,7 @@ struct Options {
     bool batch_line = true;
     bool csv = false;
     int band = 2;        // MUTL as the program starts
+    bool band_named = false;
     std::string output;  // read's -o FILE
     bool step1 = false;
     bool step2 = false;

@@ -359,7 +359,8 @@ TEST(Diff, TroubleIsStatusTwo) {
 }
 
 // A file that reads as an image but is the agent password file, under any name, or has a
-// frequency in neither band, is shown or compared all the same, after a warning on stderr.
+// frequency in neither band or outside the --band named, is shown or compared all the same,
+// after a warning on stderr; a simulated pager's file is named as one.
 TEST(ShowDiff, WarnOfTheAgentFileAndOfAnImplausibleImage) {
     TempFolder folder;
     write_bytes("QT315P2.DAT", default_agent_file());
@@ -374,6 +375,7 @@ TEST(ShowDiff, WarnOfTheAgentFileAndOfAnImplausibleImage) {
     Image no_divider = start_image();
     no_divider[field::ref_div.byte] = 0;
     write_image("no-divider.img", no_divider);
+    write_bytes("pager.bin", std::vector<std::uint8_t>(64, 0));
 
     const std::string agent = "warning: this is the agent password file in use, not an image file";
     const std::string implausible =
@@ -389,6 +391,23 @@ TEST(ShowDiff, WarnOfTheAgentFileAndOfAnImplausibleImage) {
         {show_command, {"QT315P2.DAT"}, 0, "qtprog show: QT315P2.DAT: " + agent + "\n"},
         {show_command, {"agent.lnk"}, 0, "qtprog show: agent.lnk: " + agent + "\n"},
         {show_command, {"uhf.img", "a.img"}, 0, ""},
+        {show_command, {"--band", "450-466", "uhf.img"}, 0, ""},
+        {show_command,
+         {"--band", "450-466", "a.img"},
+         0,
+         "qtprog show: a.img: warning: the frequency lies outside --band 450-466; --band "
+         "137-174 shows it right\n"},
+        {show_command,
+         {"--band", "137-174", "uhf.img"},
+         0,
+         "qtprog show: uhf.img: warning: the frequency lies outside --band 137-174; --band "
+         "450-466 shows it right\n"},
+        {show_command,
+         {"pager.bin", "a.img"},
+         1,
+         "qtprog show: pager.bin: too short (64 bytes of 128): a simulated pager's memory "
+         "(--cradle sim:FILE), not an image file; qtprog read --cradle sim:FILE -o IMAGE makes "
+         "one of it\n"},
         {show_command, {"between.img"}, 0, "qtprog show: between.img: " + implausible + "\n"},
         {show_command, {"no-divider.img"}, 0, "qtprog show: no-divider.img: " + implausible + "\n"},
         {diff_command, {"a.img", "a.img"}, 0, ""},
