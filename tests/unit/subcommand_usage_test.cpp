@@ -71,5 +71,53 @@ TEST(Subcommands, HelpIsTheUsageOnStdout) {
     }
 }
 
+// Each option a subcommand takes is a line of its --help with what it does, and the parser
+// takes it; one it does not take is unknown to it.
+TEST(Subcommands, EveryOptionIsInTheHelpWithWhatItDoes) {
+    struct Case {
+        std::string_view name;
+        std::vector<std::string_view> options;
+    };
+    const std::vector<Case> cases = {
+        {"show", {"--csv", "--band RANGE", "--help"}},
+        {"diff", {"--band RANGE", "--help"}},
+        {"probe", {"--cradle DEVICE", "--help"}},
+        {"read",
+         {"--cradle DEVICE", "-o FILE", "--band RANGE", "--password-fd N", "--link-delay-us N",
+          "--no-records", "--help"}},
+        {"verify",
+         {"--cradle DEVICE", "--band RANGE", "--password-fd N", "--link-delay-us N",
+          "--no-records", "--help"}},
+        {"program",
+         {"--cradle DEVICE", "--step 1|2", "--capcodes LIST", "--watch", "--count N",
+          "--allow-duplicates", "--csv", "--password-fd N", "--link-delay-us N", "--no-records",
+          "--help"}},
+    };
+    TempFolder folder;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string help = run(c.name, {"--help"}).out;
+        std::size_t lines = 0;
+        for (std::string_view option : c.options) {
+            const auto at = help.find("\n  " + std::string(option) + " ");
+            ASSERT_NE(at, std::string::npos) << option << "\n" << help;
+            const auto end = help.find('\n', at + 1);
+            const auto text = help.substr(at + 3 + option.size(), end - at - 3 - option.size());
+            EXPECT_NE(text.find_first_not_of(' '), std::string::npos) << option;
+            const std::string name(option.substr(0, option.find(' ')));
+            const std::string value = option.find(' ') == std::string_view::npos ? "" : "x";
+            Args args{name};
+            if (!value.empty()) args.push_back(value);
+            const Ran r = run(c.name, args);
+            EXPECT_EQ(r.err.find("unknown option"), std::string::npos) << option << r.err;
+        }
+        for (std::size_t at = 0; (at = help.find("\n  -", at)) != std::string::npos; ++at)
+            ++lines;
+        EXPECT_EQ(lines, c.options.size()) << help;
+    }
+    EXPECT_NE(run("read", {"--csv"}).err.find("unknown option '--csv'"), std::string::npos);
+    EXPECT_NE(run("show", {"-o", "x"}).err.find("unknown option '-o'"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace qt::test
