@@ -90,7 +90,7 @@ std::optional<std::string> set_band(Options& o, const std::string& v) {
 
 constexpr unsigned most = 1'000'000;  // a second per unit, a million pagers: surely a mistake
 
-constexpr std::array<OptionRow, 20> rows = {{
+constexpr auto rows = std::to_array<OptionRow>({
     {"--cradle", "DEVICE", "screen probe read verify program",
      "/dev/parportN (default {}), sim:FILE (a\n"
      "simulated pager kept in a 64-byte file), or empty (a\n"
@@ -194,7 +194,7 @@ constexpr std::array<OptionRow, 20> rows = {{
     {"--help", "", "screen show diff probe read verify program", "show this help and exit",
      nullptr, nullptr, Info::help},
     {"--version", "", "screen", "show the version and exit", nullptr, nullptr, Info::version},
-}};
+});
 
 bool takes(const OptionRow& row, std::string_view command) {
     for (std::size_t at = 0; at < row.commands.size();) {

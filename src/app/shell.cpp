@@ -14,7 +14,7 @@ int usage_error(Shell& shell, std::string_view command, const std::string& line)
 
 namespace {
 
-constexpr std::array<SubcommandRow, 6> rows = {{
+constexpr auto rows = std::to_array<SubcommandRow>({
     {"show", show_command, "show [--csv] [--band RANGE] FILE...",
      "  every setting of each image file by the settings screen's labels, one per\n"
      "  line; status 1 when a file could not be read\n"},
@@ -44,7 +44,7 @@ constexpr std::array<SubcommandRow, 6> rows = {{
      "  pager; status 0 when every pager is complete, 1 when one failed or was\n"
      "  refused, 2 on trouble before any pager\n",
      true},
-}};
+});
 
 }  // namespace
 
