@@ -74,14 +74,15 @@ std::optional<Image> read_image(Shell& shell, std::string_view command, const st
     return image;
 }
 
-std::optional<std::string> band_misfit(const Image& image, int band) {
+void warn_of_band(Shell& shell, std::string_view command, const std::string& file,
+                  const Image& image, int band) {
     for (std::size_t i = 0; i < bands.size(); ++i) {
-        const Band& other = bands[1 - i];
-        if (bands[i].mutl == band && !in_band(image, bands[i]) && in_band(image, other))
-            return "the frequency lies outside --band " + std::string(screen_text::bands[i]) +
-                   "; --band " + std::string(screen_text::bands[1 - i]) + " shows it right";
+        if (bands[i].mutl != band || in_band(image, bands[i]) || !in_band(image, bands[1 - i]))
+            continue;
+        shell.err << named(command, file) << "warning: the frequency lies outside --band "
+                  << screen_text::bands[i] << "; --band " << screen_text::bands[1 - i]
+                  << " shows it right\n";
     }
-    return std::nullopt;
 }
 
 std::size_t name_width(const std::vector<Setting>& settings) {

@@ -22,9 +22,10 @@ std::optional<ImageFileBytes> read_image_bytes(Shell& shell, std::string_view co
 // the same after a warning on err.
 std::optional<Image> read_image(Shell& shell, std::string_view command, const std::string& file);
 
-// A warning when the image's frequency lies outside the band it is shown in but inside the
-// other one.
-std::optional<std::string> band_misfit(const Image& image, int band);
+// A warning on err when the image's frequency lies outside the band it is shown in but inside
+// the other one.
+void warn_of_band(Shell& shell, std::string_view command, const std::string& file,
+                  const Image& image, int band);
 
 // Every setting of an image, a line each, as show prints one file.
 void print_settings(Shell& shell, const Image& image, int band);

@@ -76,7 +76,7 @@ void ShellReport::pager(std::size_t cradle, const PagerLine& line) {
     show_progress();
 }
 
-void ShellReport::trouble(std::size_t cradle, const std::string& line) {
+void ShellReport::say(std::size_t cradle, const std::string& line) {
     const std::lock_guard lock(mutex_);
     hide_progress();
     err_ << "qtprog " << command_ << ": ";
@@ -101,7 +101,7 @@ void ShellReport::list_done(std::size_t cradle) {
         else
             line += " is done";
     }
-    trouble(cradle, line + "; this pager was not programmed: take it out");
+    say(cradle, line + "; this pager was not programmed: take it out");
 }
 
 }  // namespace qt

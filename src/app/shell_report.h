@@ -30,8 +30,8 @@ public:
 
     void progress(std::size_t cradle, std::string text);
     void pager(std::size_t cradle, const PagerLine& line);
-    void trouble(std::size_t cradle, const std::string& line);
-    void success(const std::string& line) { trouble(0, line); }
+    void trouble(std::size_t cradle, const std::string& line) { say(cradle, line); }
+    void success(const std::string& line) { say(0, line); }
     // The capcode list of the batch, named when it is done.
     void capcode_list(std::string file, int rows);
     void list_done(std::size_t cradle);
@@ -41,6 +41,7 @@ public:
     const std::string& cradle_name(std::size_t cradle) const { return cradles_[cradle]; }
 
 private:
+    void say(std::size_t cradle, const std::string& line);  // on stderr, under the command
     void hide_progress();  // under the lock
     void show_progress();
 

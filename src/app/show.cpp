@@ -52,8 +52,7 @@ int show_command(const Args& args, Shell& shell) {
             status = 1;
             continue;
         }
-        if (auto misfit = a.band_named ? band_misfit(*image, a.band) : std::nullopt)
-            shell.err << "qtprog " << name << ": " << file << ": warning: " << *misfit << "\n";
+        if (a.band_named) warn_of_band(shell, name, file, *image, a.band);
         const auto settings = settings_of(*image, a.band);
         if (a.csv) {
             csv_row(shell, file, settings);
