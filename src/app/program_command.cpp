@@ -2,6 +2,7 @@
 // qtprog program: SPACE from the shell, once, or hands-free for each pager put in the cradle,
 // from one or several cradles that share one capcode sequence, one guard and one log.
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
 #include <ostream>
 #include <thread>
@@ -9,6 +10,7 @@
 #include "app/shell_report.h"
 #include "app/shell_view.h"
 #include "app/transfer_start.h"
+#include "app/watch_status.h"
 #include "core/batch.h"
 #include "files/image_files.h"
 #include "files/records.h"
@@ -46,9 +48,15 @@ public:
     // A pager may start: the count is not reached with those in hand.
     bool start_pager() {
         const std::lock_guard lock(mutex_);
-        if (over_ || (args_.count && complete_ + in_hand_ >= *args_.count)) return false;
+        if (over_ || count_in_hand()) return false;
         ++in_hand_;
         return true;
+    }
+    // Until start_pager may say yes, or the run is over: the pagers in hand end, and a cradle
+    // whose pager ends always tells, so the wait is never the last one.
+    void wait_for_room() {
+        std::unique_lock lock(mutex_);
+        room_.wait(lock, [this] { return over_ || !count_in_hand(); });
     }
     void pager_ended(Outcome outcome) {
         const std::lock_guard lock(mutex_);
@@ -63,10 +71,12 @@ public:
             (batch_.has_list() && in_hand_ == 0 && !batch_.next(next_)))
             over_ = true;
         if (args_.step1 || args_.step2) save_next();
+        room_.notify_all();
     }
     void end() {
         const std::lock_guard lock(mutex_);
         over_ = true;
+        room_.notify_all();
     }
     bool over() {
         const std::lock_guard lock(mutex_);
@@ -82,6 +92,9 @@ public:
     }
 
 private:
+    // The pagers in hand could make up the count: one more might program a pager too many.
+    bool count_in_hand() const { return args_.count && complete_ + in_hand_ >= *args_.count; }
+
     // The image file goes on from the capcodes the next pager would get.
     void save_next() {
         batch_.next_capcodes(next_);
@@ -89,6 +102,7 @@ private:
     }
 
     std::mutex mutex_;
+    std::condition_variable room_;  // a pager ended, or the run
     const TransferArgs& args_;
     Batch& batch_;
     State next_;
@@ -100,9 +114,39 @@ private:
     bool saved_ = true;
 };
 
-Outcome program_one(CradleRig& rig, std::size_t cradle, ShellReport& report, Run& run,
-                    unsigned unit_us) {
-    ShellView view(report, cradle, Operation::program, unit_us);
+// A watched cradle's transfer: the shell's view, whose progress and end the cradle's line tells.
+class WatchView final : public TransferView {
+public:
+    WatchView(ShellView& shown, WatchStatus& status, std::size_t cradle)
+        : shown_(shown), status_(status), cradle_(cradle) {}
+
+    Progress pass(Pass pass) override {
+        return
+            [this, pass](int block) { status_.progress(cradle_, pass, block + 1, pager_blocks); };
+    }
+    void refused(Refusal why, const std::optional<std::string>& fault) override {
+        shown_.refused(why, fault);
+    }
+    void result(Operation op, Outcome outcome, const std::optional<std::string>& fault) override {
+        shown_.result(op, outcome, fault);
+    }
+    void record_lost() override { shown_.record_lost(); }
+    bool program_again(std::uint32_t capcode1, const Programmed& earlier) override {
+        return shown_.program_again(capcode1, earlier);
+    }
+    void stepped(std::uint32_t word) override { shown_.stepped(word); }
+    void ended(const TransferEnd& end) override {
+        shown_.ended(end);
+        status_.ended(cradle_, end.outcome);
+    }
+
+private:
+    ShellView& shown_;
+    WatchStatus& status_;
+    std::size_t cradle_;
+};
+
+Outcome program_one(CradleRig& rig, TransferView& view, Run& run) {
     Outcome outcome = Outcome::stopped;
     try {
         outcome = program_pager(rig.system(), view);
@@ -114,14 +158,23 @@ Outcome program_one(CradleRig& rig, std::size_t cradle, ShellReport& report, Run
     return outcome;
 }
 
-// One cradle under watch: each pager put in is programmed once, then taken out.
+// One cradle under watch: each pager put in is programmed once, then taken out. A pager put in
+// while the others in hand may make up the count waits for them, then is looked for again.
 void watch_cradle(CradleRig& rig, std::size_t cradle, ShellReport& report, Run& run,
-                  unsigned unit_us) {
+                  WatchStatus& status, unsigned unit_us) {
     CradleWatch watch(rig.system(), rig.looking_clock());
     const auto over = [&run] { return run.over(); };
+    const auto empty = [&status, cradle] { status.waiting(cradle); };
     try {
-        while (watch.wait_for_pager(over) && run.start_pager()) {
-            (void)program_one(rig, cradle, report, run, unit_us);
+        while (watch.wait_for_pager(over, empty)) {
+            if (!run.start_pager()) {
+                status.held(cradle);
+                run.wait_for_room();
+                continue;
+            }
+            ShellView shown(report, cradle, Operation::program, unit_us);
+            WatchView view(shown, status, cradle);
+            (void)program_one(rig, view, run);
             if (!watch.wait_until_taken_out(over)) break;
         }
     } catch (const ProgramEnd&) {
@@ -152,23 +205,33 @@ int program_command(const Args& args, Shell& shell) {
     }
     batch.step({a.step1, a.step2}, s.rigs.front()->system().st);
     Run run(a, batch, s.rigs.front()->system().st, run_files);
-    ShellReport report(name, shell.out, shell.err, names, a.csv, progress_shown());
-    if (batch.has_list()) report.capcode_list(a.capcodes, batch.rows());
-    if (a.watch) report.watching();
-
-    if (!a.watch) {
-        try {
-            if (run.start_pager())
-                (void)program_one(*s.rigs.front(), 0, report, run, a.link_delay_us);
-        } catch (const ProgramEnd&) {
+    std::string tally;
+    {
+        ShellReport report(name, shell.out, shell.err, names, a.csv, progress_shown());
+        if (batch.has_list()) report.capcode_list(a.capcodes, batch.rows());
+        if (a.watch) report.watching();
+        if (!a.watch) {
+            try {
+                ShellView view(report, 0, Operation::program, a.link_delay_us);
+                if (run.start_pager()) (void)program_one(*s.rigs.front(), view, run);
+            } catch (const ProgramEnd&) {
+            }
+        } else {
+            WatchStatus status(names, [&report](std::size_t cradle, const std::string& line) {
+                report.progress(cradle, line);
+            });
+            {
+                std::vector<std::jthread> cradles;
+                for (std::size_t i = 0; i < s.rigs.size(); ++i)
+                    cradles.emplace_back(watch_cradle, std::ref(*s.rigs[i]), i, std::ref(report),
+                                         std::ref(run), std::ref(status), a.link_delay_us);
+            }
+            tally = status.tally();
         }
-    } else {
-        std::vector<std::jthread> cradles;
-        for (std::size_t i = 0; i < s.rigs.size(); ++i)
-            cradles.emplace_back(watch_cradle, std::ref(*s.rigs[i]), i, std::ref(report),
-                                 std::ref(run), a.link_delay_us);
+        if (!run.saved()) report.trouble(0, a.file + ": the next capcodes could not be saved");
     }
-    if (!run.saved()) report.trouble(0, a.file + ": the next capcodes could not be saved");
+    // Where the cradles' lines were, which the report takes away; also after a stop signal.
+    if (a.watch && progress_shown()) shell.err << "qtprog " << name << ": " << tally << "\n";
     return run.all_complete() && run.saved() ? all_complete : not_complete;
 }
 

@@ -29,37 +29,40 @@ ShellReport::ShellReport(std::string_view command, std::ostream& out, std::ostre
 
 ShellReport::~ShellReport() {
     const std::lock_guard lock(mutex_);
-    hide_progress();
+    err_ << hide_progress() << std::flush;
 }
 
 // The progress lines stand below everything else: the cursor waits at the end of the last.
-void ShellReport::hide_progress() {
-    if (!progress_shown_) return;
-    for (std::size_t i = 1; i < progress_.size(); ++i) err_ << erase_line << line_up;
-    err_ << erase_line << std::flush;
+// Each change goes out in one write, so the terminal never shows the lines half drawn.
+std::string ShellReport::hide_progress() {
+    if (!progress_shown_) return {};
+    std::string bytes;
+    for (std::size_t i = 1; i < progress_.size(); ++i) (bytes += erase_line) += line_up;
     progress_shown_ = false;
+    return bytes += erase_line;
 }
 
-void ShellReport::show_progress() {
-    if (!show_progress_) return;
+std::string ShellReport::show_progress() {
+    if (!show_progress_) return {};
+    std::string bytes;
     for (std::size_t i = 0; i < progress_.size(); ++i)
-        err_ << (i == 0 ? "" : "\n") << progress_[i].substr(0, progress_width);
-    err_ << std::flush;
+        (bytes += i == 0 ? "" : "\n") += progress_[i].substr(0, progress_width);
     progress_shown_ = true;
+    return bytes;
 }
 
 void ShellReport::progress(std::size_t cradle, std::string text) {
     if (!show_progress_) return;
     const std::lock_guard lock(mutex_);
-    hide_progress();
+    std::string bytes = hide_progress();
     progress_[cradle] = std::move(text);
-    show_progress();
+    err_ << (bytes += show_progress()) << std::flush;
 }
 
 // The pager's line takes the place of its progress, which starts again with the next pager.
 void ShellReport::pager(std::size_t cradle, const PagerLine& line) {
     const std::lock_guard lock(mutex_);
-    hide_progress();
+    err_ << hide_progress() << std::flush;
     progress_[cradle].clear();
     const bool named = cradles_.size() > 1;
     if (csv_) {
@@ -73,16 +76,14 @@ void ShellReport::pager(std::size_t cradle, const PagerLine& line) {
         out_ << "\n";
     }
     out_ << std::flush;
-    show_progress();
+    err_ << show_progress() << std::flush;
 }
 
 void ShellReport::say(std::size_t cradle, const std::string& line) {
     const std::lock_guard lock(mutex_);
-    hide_progress();
-    err_ << "qtprog " << command_ << ": ";
-    if (cradles_.size() > 1) err_ << cradles_[cradle] << ": ";
-    err_ << line << "\n" << std::flush;
-    show_progress();
+    std::string bytes = hide_progress() + "qtprog " + command_ + ": ";
+    if (cradles_.size() > 1) bytes += cradles_[cradle] + ": ";
+    err_ << ((bytes += line) += "\n") + show_progress() << std::flush;
 }
 
 void ShellReport::capcode_list(std::string file, int rows) {

@@ -42,8 +42,9 @@ public:
 
 private:
     void say(std::size_t cradle, const std::string& line);  // on stderr, under the command
-    void hide_progress();  // under the lock
-    void show_progress();
+    // The bytes that take the progress lines away and draw them again, under the lock.
+    std::string hide_progress();
+    std::string show_progress();
 
     std::mutex mutex_;
     std::string command_;

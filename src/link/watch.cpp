@@ -38,10 +38,12 @@ void CradleWatch::rest(std::uint64_t since_us) {
     if (spent_us < every_us) clock_.wait_us(static_cast<unsigned>(every_us - spent_us));
 }
 
-bool CradleWatch::wait_for_pager(const std::function<bool()>& over) {
+bool CradleWatch::wait_for_pager(const std::function<bool()>& over,
+                                 const std::function<void()>& missed) {
     while (!over()) {
         const std::uint64_t start = clock_.now_us();
         if (answers()) return true;
+        if (missed) missed();
         rest(start);
     }
     return false;

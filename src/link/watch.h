@@ -24,8 +24,9 @@ public:
     CradleWatch(System& sys, Clock& looking_clock) : sys_(sys), clock_(looking_clock) {}
 
     // True once a pager answers, false once over() says to give up; a stop request ends the
-    // wait as any wait.
-    bool wait_for_pager(const std::function<bool()>& over);
+    // wait as any wait. missed() hears each look that finds nothing.
+    bool wait_for_pager(const std::function<bool()>& over,
+                        const std::function<void()>& missed = {});
     // True once the pager is gone: several looks find nothing, and a read of its agent code
     // finds nothing either, so a pager that stays is never taken for a new one.
     bool wait_until_taken_out(const std::function<bool()>& over);

@@ -21,6 +21,7 @@
 #include "support/cradle_slot.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
+#include "support/watchdog.h"
 
 namespace qt::test {
 namespace {
@@ -128,7 +129,12 @@ void batch_on(int cradles, unsigned pagers) {
     std::ostringstream out, err;
     TestClock clock;
     Shell shell{out, err, clock};
-    const int status = program_command(args, shell);
+    int status = 0;
+    {
+        Watchdog watchdog(seconds(300));
+        status = program_command(args, shell);
+        EXPECT_FALSE(watchdog.fired()) << "stopped by the watchdog";
+    }
     over = true;
     for (auto& h : hands) h.join();
     ::close(fds[0]);
@@ -173,6 +179,76 @@ TEST(MultiCradle, FourCradlesFiveHundredPagers) { batch_on(4, 500); }
 // The same, short enough for ThreadSanitizer, which runs it some thirty times slower.
 TEST(MultiCradleShort, TwoCradlesFortyPagers) { batch_on(2, 40); }
 TEST(MultiCradleShort, FourCradlesFortyPagers) { batch_on(4, 40); }
+
+// The cradle's pager swapped for another as a hand does it: taken out for long enough that the
+// watch sees the cradle empty, however slow the machine, then the other put in.
+void swap_pager(const std::string& cradle, const sim::Memory& next) {
+    fs::remove(cradle);
+    std::this_thread::sleep_for(milliseconds(400));
+    write_bytes(cradle + ".next", std::vector<std::uint8_t>(next.begin(), next.end()));
+    fs::rename(cradle + ".next", cradle);
+}
+
+std::size_t rows_ending(const std::string& outcome) {
+    const auto rows = finished(log_rows());
+    return static_cast<std::size_t>(std::count_if(
+        rows.begin(), rows.end(), [&](const LogRow& r) { return r[col::outcome] == outcome; }));
+}
+
+// A pager that another cradle's refusal kept waiting goes out once the refusal ends: a refused
+// pager takes nothing of the count. Both cradles start with another agent's pager, so whichever
+// looks second waits for the first one's refusal; then each gets a blank pager, and the batch
+// ends with the one pager of its count.
+TEST(MultiCradle, ARefusalInOneCradleLeavesTheCountToTheOthers) {
+    TempFolder folder(quick_folder());
+    write_bytes(agent_file_name, default_agent_file());
+    write_bytes("image.bin", logged_in_image_file(first_capcode));
+    const std::vector<std::string> cradles = {"a.bin", "b.bin"};
+    for (const auto& cradle : cradles) {
+        const sim::Memory other_agents = pager_with_code(0x34);
+        write_bytes(cradle, std::vector<std::uint8_t>(other_agents.begin(), other_agents.end()));
+    }
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    ASSERT_EQ(::write(fds[1], "123456\n", 7), 7);
+    ::close(fds[1]);
+    std::atomic<bool> over = false;
+    std::thread hand([&] {
+        if (!wait_until([&] { return over || rows_ending("agent's password error") == 2; },
+                        seconds(120)) ||
+            over)
+            return;
+        for (const auto& cradle : cradles) swap_pager(cradle, pager_with_code(0));
+    });
+    std::ostringstream out, err;
+    TestClock clock;
+    Shell shell{out, err, clock};
+    int status = 0;
+    {
+        // The look is short beside the check pass that the first pager in hand takes.
+        Watchdog watchdog(seconds(60));
+        status = program_command({"image.bin", "--watch", "--step", "1", "--count", "1", "--cradle",
+                                  "sim:a.bin", "--cradle", "sim:b.bin", "--link-delay-us", "20",
+                                  "--password-fd", std::to_string(fds[0])},
+                                 shell);
+        EXPECT_FALSE(watchdog.fired()) << "stopped by the watchdog: " << out.str();
+    }
+    over = true;
+    hand.join();
+    ::close(fds[0]);
+    stop_requested = 0;
+    EXPECT_EQ(status, 1) << "two pagers were refused";
+    EXPECT_EQ(err.str(), "");
+    EXPECT_EQ(rows_ending("agent's password error"), 2u) << out.str();
+    EXPECT_EQ(rows_ending("complete"), 1u) << out.str();
+    std::istringstream lines(out.str());
+    std::multiset<std::string> kinds;
+    for (std::string line; std::getline(lines, line);)
+        kinds.insert(line.substr(line.find(' ', line.find(": ") + 2) + 1));
+    EXPECT_EQ(kinds.count("agent's password error"), 2u) << out.str();
+    EXPECT_EQ(kinds.count("complete backups/1"), 1u) << out.str();
+    EXPECT_EQ(kinds.size(), 3u) << out.str();
+}
 
 }  // namespace
 }  // namespace qt::test

@@ -18,6 +18,7 @@
 #include "support/cradle_slot.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
+#include "support/watchdog.h"
 
 namespace qt::test {
 namespace {
@@ -45,7 +46,12 @@ Ran run(Subcommand command, Args args, std::string_view password = agent_passwor
     std::ostringstream out, err;
     TestClock clock;
     Shell shell{out, err, clock};
-    const int status = command(args, shell);
+    int status = 0;
+    {
+        Watchdog watchdog(seconds(120));
+        status = command(args, shell);
+        EXPECT_FALSE(watchdog.fired()) << "stopped by the watchdog: " << out.str() << err.str();
+    }
     ::close(fds[0]);
     stop_requested = 0;
     return {status, out.str(), err.str()};
