@@ -12,15 +12,16 @@ declare -A needs=(
   [fuzz]="clang-14 libclang-rt-14-dev"
   [ci]="clang-14 clang-tidy-14 cppcheck"
 )
-packages=()
+# Each package once, however many needs name it.
+declare -A seen=()
+missing=()
 for need in build "$@"; do
   [ -n "${needs[$need]:-}" ] || { echo "deps.sh: no such need: $need" >&2; exit 2; }
-  read -ra more <<<"${needs[$need]}"
-  packages+=("${more[@]}")
-done
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+  for p in ${needs[$need]}; do
+    [ -z "${seen[$p]:-}" ] || continue
+    seen[$p]=1
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'ok installed' || missing+=("$p")
+  done
 done
 [ ${#missing[@]} -eq 0 ] && exit 0
 sudo=""

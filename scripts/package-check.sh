@@ -18,7 +18,7 @@ doc=$root/usr/share/doc/qtprog
 test -x "$bin" || fail "no usr/bin/qtprog"
 "$bin" --version
 zcat "$root/usr/share/man/man1/qtprog.1.gz" | grep '^\.SH SYNOPSIS' >/dev/null || fail "no manual page"
-for file in copyright changelog.gz README.md examples/QT315P2.DAT examples/pager.bin \
+for file in copyright changelog.Debian.gz README.md examples/QT315P2.DAT examples/pager.bin \
   examples/other-agent.bin examples/example.img; do
   test -f "$doc/$file" || fail "no $file in usr/share/doc/qtprog"
 done
