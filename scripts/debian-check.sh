@@ -20,9 +20,11 @@ cmp -s docs/copyright debian/copyright || fail "debian/copyright is not a copy o
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 orig=$(bash scripts/orig-tarball.sh HEAD "$work")
-tar -xJf "$orig" -C "$work"
 upstream=${orig##*_}
-(cd "$work" && dpkg-source -b "qtprog-${upstream%.orig.tar.xz}") >/dev/null
+tree=$work/qtprog-${upstream%.orig.tar.xz}
+tar -xJf "$orig" -C "$work"
+git archive HEAD debian | tar -x -C "$tree"
+(cd "$work" && dpkg-source -b "$(basename "$tree")") >/dev/null
 dpkg-source -x "$work"/qtprog_*.dsc "$work/qtprog" >/dev/null 2>&1
 (cd "$work/qtprog" && DEB_BUILD_OPTIONS="parallel=$(nproc)" dpkg-buildpackage -us -uc -b) \
   >"$work/build.log" 2>&1 || { tail -n 60 "$work/build.log"; fail "dpkg-buildpackage failed"; }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # The upstream tarball of a release, as the Debian source package takes it: git archive of the
-# release's commit, written as OUTPUT/qtprog_VERSION.orig.tar.xz. VERSION is the upstream part
+# release's commit less debian/ (the packaging, which the source package adds), written as
+# OUTPUT/qtprog_VERSION.orig.tar.xz. VERSION is the upstream part
 # of debian/changelog's newest version, which must be the project's version in that commit's
 # CMakeLists.txt. Prints the tarball's path.
 # Usage: orig-tarball.sh [REF [OUTPUT]]   REF: a tag such as v1.0.0 (default HEAD);
@@ -18,6 +19,6 @@ project=$(git show "$ref:CMakeLists.txt" | sed -n 's/^project(qtprog VERSION \([
 [ "$upstream" = "$project" ] ||
   fail "debian/changelog's $version is not of the version in $ref's CMakeLists.txt ($project)"
 tarball=$output/qtprog_$upstream.orig.tar.xz
-git archive --format=tar --prefix="qtprog-$upstream/" "$ref" | xz -6 -T1 >"$tarball.part"
+git archive --format=tar --prefix="qtprog-$upstream/" "$ref" -- . ':!debian' | xz -6 -T1 >"$tarball.part"
 mv "$tarball.part" "$tarball"
 echo "$tarball"
