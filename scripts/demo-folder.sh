@@ -9,7 +9,10 @@
 #   fresh  a factory-fresh pager in the cradle; the log, backups and saved files kept
 #   reset  a new folder: what earlier demos wrote there (log, backups, image files) is gone
 set -euo pipefail
-[ $# -eq 3 ] && [ -n "$2" ] || { echo "usage: demo-folder.sh keep|fresh|reset FOLDER EXAMPLES" >&2; exit 2; }
+if [ $# -ne 3 ] || [ -z "$2" ]; then
+  echo "usage: demo-folder.sh keep|fresh|reset FOLDER EXAMPLES" >&2
+  exit 2
+fi
 how=$1 folder=$2 examples=$3
 case $how in keep | fresh | reset) ;; *) echo "demo-folder.sh: no such way: $how" >&2; exit 2 ;; esac
 left=false

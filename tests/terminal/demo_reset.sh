@@ -83,6 +83,6 @@ backups=$(cd "$demo/backups" && echo *)
 [[ $backups == "1 2" ]] || fail "the batch left the backups $backups, not 1 and 2"
 [[ $("$qtprog" show "$demo"/backups/* | grep -c '^Capcode #1  *- 1234567$') == 2 ]] ||
     fail "the backups are not the two factory-fresh pagers as they were"
-programmed=$(awk -F, '$2 == "program" && $3 == "complete" { print $4 }' "$demo/qtprog-log.csv")
-[[ $(echo $programmed) == "1000000 1000001" ]] || fail "the log shows programmed: $programmed"
+programmed=$(awk -F, '$2 == "program" && $3 == "complete" { printf "%s ", $4 }' "$demo/qtprog-log.csv")
+[[ $programmed == "1000000 1000001 " ]] || fail "the log shows programmed: $programmed"
 echo PASS
