@@ -2,12 +2,13 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages a task needs, where they are missing.
 # Usage: deps.sh NEED...   build (always): the program; package: cpack's Debian package, the
-# Debian source package's build (debhelper) and lintian; test: the tests and benchmarks;
-# fuzz: clang's libFuzzer; ci: clang, clang-tidy and cppcheck.
+# Debian source package's build (debhelper and every Build-Depends of debian/control, the tests'
+# too: keep the two lists alike) and lintian; test: the tests and benchmarks; fuzz: clang's
+# libFuzzer; ci: clang, clang-tidy and cppcheck.
 set -euo pipefail
 declare -A needs=(
   [build]="g++ make cmake ninja-build pkg-config libncurses-dev"
-  [package]="dpkg-dev file lintian debhelper libgtest-dev"
+  [package]="dpkg-dev file lintian debhelper libgtest-dev tmux dosfstools fusefat"
   [test]="libgtest-dev libbenchmark-dev tmux dosfstools fusefat"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [ci]="clang-14 clang-tidy-14 cppcheck"
