@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the Debian package from build folder $1 and checks it: what it installs, the hardening
-# of the binary (as dpkg-buildflags' hardening=+all gives it), and lintian.
+# of the binary (as dpkg-buildflags' hardening=+all gives it), and lintian (no tag at all).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=${1:-build}
@@ -44,5 +44,5 @@ grep -qE 'BIND_NOW|FLAGS_1.*NOW' <<<"$dynamic" || fail "no BIND_NOW"
 grep -q ' __stack_chk_fail' <<<"$symbols" || fail "no stack protector"
 grep -qE ' __[a-z]+_chk@' <<<"$symbols" || fail "no _FORTIFY_SOURCE checks"
 
-lintian --fail-on error,warning "$deb"
+lintian --pedantic -E -I --fail-on error,warning,info,pedantic,experimental "$deb"
 echo "package ok: $deb ($(dpkg-deb -f "$deb" Depends))"
