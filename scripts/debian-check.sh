@@ -6,7 +6,8 @@
 # no compile or link line gives a hardening flag twice, lintian finds no tag at all in either
 # package, and the package's autopkgtests (debian/tests) pass against it installed with dpkg -i
 # (removed again after, unless it was installed before). The packages are put in OUTPUT
-# (default build-debian/), since dpkg-buildpackage writes beside the source tree.
+# (default build-debian/, with the build's log), since dpkg-buildpackage writes beside the source
+# tree.
 # Usage: debian-check.sh [OUTPUT]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -41,7 +42,7 @@ grep -q -- '-fstack-protector-strong' "$work/build.log" || fail "no compile line
 
 mkdir -p "$output"
 rm -f "$output"/qtprog_*
-mv "$work"/qtprog_*.dsc "$work"/qtprog_*.tar.* "$work"/*.deb "$output"/
+mv "$work"/qtprog_*.dsc "$work"/qtprog_*.tar.* "$work"/*.deb "$work/build.log" "$output"/
 deb=$(ls "$output"/qtprog_*.deb)
 doc=./usr/share/doc/qtprog
 dpkg-deb --fsys-tarfile "$deb" | tar -xO "$doc/copyright" | cmp -s - docs/copyright ||
