@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "link/transfers.h"
+#include "editor/transfers.h"
 #include "support/cradle_slot.h"
 #include "support/doubles.h"
 #include "support/line_faults.h"

@@ -8,7 +8,7 @@
 #include "get/get.h"
 #include "get/help_box.h"
 #include "get/lines.h"
-#include "link/transfers.h"
+#include "editor/transfers.h"
 #include "platform/program_end.h"
 
 namespace qt {

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "link/lines.h"
+#include "platform/parallel_cradle.h"
 
 namespace qt {
 

@@ -11,7 +11,7 @@
 
 #include "core/batch.h"
 #include "files/records.h"
-#include "link/transfers.h"
+#include "editor/transfers.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
 #include "support/unattended.h"

@@ -13,7 +13,7 @@
 #include <thread>
 
 #include "files/records.h"
-#include "link/transfers.h"
+#include "editor/transfers.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
 #include "support/unattended.h"

@@ -15,7 +15,7 @@
 #include "core/agent_file.h"
 #include "core/image_texts.h"
 #include "get/lines.h"
-#include "link/transfers.h"
+#include "editor/transfers.h"
 #include "platform/program_end.h"
 #include "screen/settings_screen.h"
 #include "sim/pager.h"

@@ -12,7 +12,7 @@
 
 #include "app/shell.h"
 #include "core/agent_file.h"
-#include "link/transfers.h"
+#include "editor/transfers.h"
 #include "platform/stop_request.h"
 #include "sim/pager.h"
 #include "support/cradle_slot.h"

@@ -6,7 +6,7 @@
 #include <iostream>
 #include <random>
 
-#include "link/transfers.h"
+#include "editor/transfers.h"
 #include "support/cradle_slot.h"
 #include "support/scenario.h"
 

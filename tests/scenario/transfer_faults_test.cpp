@@ -5,7 +5,7 @@
 
 #include "app/cradle.h"
 #include "get/lines.h"
-#include "link/transfers.h"
+#include "editor/transfers.h"
 #include "support/cradle_slot.h"
 #include "support/line_faults.h"
 #include "support/scenario.h"

@@ -5,7 +5,7 @@
 
 #include "core/capcode_step.h"
 #include "get/lines.h"
-#include "link/transfers.h"
+#include "editor/transfers.h"
 #include "sim/cradle_file.h"
 #include "sim/pager.h"
 #include "support/cradle_slot.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "link/lines.h"
+#include "platform/parallel_cradle.h"
 
 namespace qt {
 

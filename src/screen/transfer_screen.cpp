@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The transfers on the settings screen: the help box's waiting lines and progress marks, the
 // refusals and the red or green results.
-#include "link/transfers.h"
+#include "editor/transfers.h"
 
 #include <algorithm>
 #include <array>
@@ -14,7 +14,7 @@
 #include "get/help_box.h"
 #include "get/lines.h"
 #include "link/transfer.h"
-#include "link/transfer_texts.h"
+#include "screen/transfer_texts.h"
 
 namespace qt {
 
