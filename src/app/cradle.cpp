@@ -11,15 +11,11 @@
 #include "core/agent_file.h"
 #include "platform/append_file.h"
 #include "platform/port_log.h"
-#include "platform/ppdev_port.h"
 #include "platform/whole_file.h"
-#include "sim/cradle_file.h"
 
 namespace qt {
 
 namespace {
-
-constexpr std::string_view sim_prefix = "sim:";
 
 // A word as a shell reads it back: plain, or in single quotes; control characters become '?'.
 std::string shell_word(const std::string& word) {
@@ -38,60 +34,77 @@ std::string shell_word(const std::string& word) {
     return quoted + "'";
 }
 
-// The default port when it is absent: no port, which says why a transfer reached no pager.
-class AbsentPort final : public Port {
-public:
-    explicit AbsentPort(std::string why) : why_(std::move(why)) {}
-    std::array<std::uint16_t, 2> bios_bases() override { return none_.bios_bases(); }
-    void out(std::uint16_t port, std::uint8_t value) override { none_.out(port, value); }
-    std::uint8_t in(std::uint16_t port) override { return none_.in(port); }
-    std::optional<std::string> unreachable() const override { return why_; }
-
-private:
-    NoPort none_;
-    std::string why_;
-};
-
-std::variant<std::unique_ptr<Port>, std::string> open_port(const std::string& name, bool named,
-                                                           unsigned delay_us, Clock& clock) {
-    if (name == "empty") return std::unique_ptr<Port>(sim::empty_cradle(clock, delay_us));
-    if (name.starts_with(sim_prefix)) {
-        const std::string file = name.substr(sim_prefix.size());
-        if (file.empty()) return std::string("--cradle sim:FILE needs a file name");
-        auto pager = sim::open_pager_file(file, clock, delay_us);
-        if (auto* error = std::get_if<std::string>(&pager)) return *error;
-        return std::unique_ptr<Port>(std::move(std::get<std::unique_ptr<sim::Pager>>(pager)));
-    }
-    auto port = PpdevPort::open(name);
-    if (auto* error = std::get_if<PpdevPort::Error>(&port)) {
-        // The default port may be missing: editing and files still work, the link finds no pager.
-        const bool absent = error->err == ENOENT || error->err == ENXIO || error->err == ENODEV;
-        if (!named && absent) return std::make_unique<AbsentPort>(error->brief);
-        return error->line;
-    }
-    return std::unique_ptr<Port>(std::move(std::get<std::unique_ptr<PpdevPort>>(port)));
+// The port log, appended to, in front of a port.
+PortTap port_log(const std::string& path, const std::string& heading, Clock& clock) {
+    return [path, heading, &clock](std::unique_ptr<Port> port)
+               -> std::variant<std::unique_ptr<Port>, std::string> {
+        auto opened = AppendFile::open(path, AppendFile::Access::write);
+        if (const int* fault = std::get_if<int>(&opened))
+            return "cannot write the port log " + path + ": " + read_fault_text(*fault);
+        std::FILE* file = ::fdopen(std::get<AppendFile>(opened).fd(), "a");
+        if (file == nullptr) return "cannot write the port log " + path + ": " + std::strerror(errno);
+        (void)std::get<AppendFile>(opened).release();  // the stream closes it
+        return std::make_unique<PortLog>(std::move(port), clock, PortLog::File{file, path},
+                                         heading);
+    };
 }
 
 }  // namespace
 
-std::variant<std::unique_ptr<Port>, std::string> open_cradle(const std::string& device, bool named,
-                                                             unsigned delay_us,
-                                                             const std::string& log_path,
-                                                             const std::string& log_heading,
-                                                             Clock& clock) {
+OpenedCradle open_cradle(const CradleOpening& opening, Clock& clock) {
+    const std::string& log_path = opening.log_path;
     if (!log_path.empty() && is_agent_file(log_path))
         return "--port-log " + log_path + " is the agent password file, which is never written";
-    auto port = open_port(device, named, delay_us, clock);
-    if (log_path.empty() || std::holds_alternative<std::string>(port)) return port;
-    auto opened = AppendFile::open(log_path, AppendFile::Access::write);
-    if (const int* fault = std::get_if<int>(&opened))
-        return "cannot write the port log " + log_path + ": " + read_fault_text(*fault);
-    std::FILE* file = ::fdopen(std::get<AppendFile>(opened).fd(), "a");
-    if (file == nullptr)
-        return "cannot write the port log " + log_path + ": " + std::strerror(errno);
-    (void)std::get<AppendFile>(opened).release();  // the stream closes it
-    return std::make_unique<PortLog>(std::move(std::get<std::unique_ptr<Port>>(port)), clock,
-                                     PortLog::File{file, log_path}, log_heading);
+    const CradleBackend* row = backend_for(opening.table, opening.device);
+    if (row == nullptr) return "no cradle of this program is called " + opening.device;
+    CradleRequest request{.name = row->own_part(opening.device),
+                          .named = opening.named,
+                          .phases = opening.phases,
+                          .clock = clock};
+    if (!log_path.empty()) request.tap = port_log(log_path, opening.log_heading, clock);
+    return row->open(request);
+}
+
+std::optional<std::string> same_cradle_twice(CradleBackends table,
+                                             const std::vector<std::string>& devices) {
+    std::vector<std::optional<std::string>> seen;
+    for (std::size_t i = 0; i < devices.size(); ++i) {
+        const CradleBackend* row = backend_for(table, devices[i]);
+        seen.push_back(row != nullptr && row->identity != nullptr
+                           ? row->identity(row->own_part(devices[i]))
+                           : std::nullopt);
+        for (std::size_t j = 0; j < i; ++j) {
+            if (devices[j] == devices[i] || (seen[i] && seen[j] == seen[i]))
+                return "--cradle " + devices[i] + " is the cradle " + devices[j] + " again";
+        }
+    }
+    return std::nullopt;
+}
+
+std::string cradle_choices(CradleBackends table, std::size_t width) {
+    std::string words;
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const CradleBackend& row = table[i];
+        if (i > 0) words += i + 1 == table.size() ? ", or " : ", ";
+        const bool by_default = backend_for(table, default_cradle) == &row;
+        words += std::string(row.usage) + " (" +
+                 (by_default ? "default " + std::string(default_cradle)
+                             : std::string(row.description)) +
+                 ")";
+    }
+    std::string text, line;
+    std::size_t at = 0;
+    while (at < words.size()) {
+        const std::size_t end = std::min(words.find(' ', at), words.size());
+        const std::string word = words.substr(at, end - at);
+        if (!line.empty() && line.size() + 1 + word.size() > width) {
+            text += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+        at = end + 1;
+    }
+    return text + line;
 }
 
 std::vector<std::string> cradle_files(const std::string& device, const std::string& log_path) {

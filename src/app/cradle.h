@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The cradle named on the command line, behind the port interface.
+// The cradle named on the command line, opened by the row of the back-end table that takes it.
 #pragma once
 
 #include <ctime>
@@ -9,20 +9,34 @@
 #include <variant>
 #include <vector>
 
+#include "app/cradle_backends.h"
 #include "platform/clock.h"
-#include "platform/port.h"
+#include "platform/cradle.h"
 
 namespace qt {
 
-// The port for a cradle named as on the command line, or a line that says why it cannot be used.
-// An absent device that was not named is no port, which tells the transfers why; a log path wraps
-// the port in a port log, which is appended to and starts with log_heading. The agent password file
+// The cradle named as on the command line, or a line that says why it cannot be used. An absent
+// device that was not named is no port, which tells the transfers why; a log path puts the port
+// behind a port log, which is appended to and starts with log_heading. The agent password file
 // is never a port log.
-std::variant<std::unique_ptr<Port>, std::string> open_cradle(const std::string& device, bool named,
-                                                             unsigned delay_us,
-                                                             const std::string& log_path,
-                                                             const std::string& log_heading,
-                                                             Clock& clock);
+struct CradleOpening {
+    CradleBackends table;
+    std::string device;
+    bool named = true;
+    Phases phases{};
+    std::string log_path{};
+    std::string log_heading{};
+};
+OpenedCradle open_cradle(const CradleOpening& opening, Clock& clock);
+
+// A line saying which cradle is named twice (the same name, or two names of one file or port),
+// or nullopt when each names its own.
+std::optional<std::string> same_cradle_twice(CradleBackends table,
+                                             const std::vector<std::string>& devices);
+
+// The back-ends as --help lists them, wrapped at width: "NAME (what it is), ..., or NAME (...)",
+// the one that takes the default cradle saying it is the default.
+std::string cradle_choices(CradleBackends table, std::size_t width);
 
 // The files a cradle of this name and a port log at log_path write: the simulated pager's
 // file, the log.

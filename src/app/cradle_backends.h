@@ -35,7 +35,7 @@ using OpenedCradle = std::variant<std::unique_ptr<Cradle>, std::string>;
 struct CradleBackend {
     // How a name picks the row: a prefix ending in ':' ("sim:") is followed by the row's own
     // part of the name; any other word ("empty") is the whole name; an empty prefix takes every
-    // name no other row takes (a device path). The first row that takes a name opens it.
+    // name no other row takes (a device path). Rows are listed in the table's order.
     std::string_view prefix;
     std::string_view usage;        // the name as --help writes it: "sim:FILE"
     std::string_view description;  // one line of what it is, for --help, the manual and probe
@@ -56,10 +56,16 @@ struct CradleBackend {
 
 using CradleBackends = std::span<const CradleBackend>;
 
+// The cradle when none is named.
+inline constexpr std::string_view default_cradle = "/dev/parport0";
+// The simulated pager's row: what follows is the file that keeps its memory.
+inline constexpr std::string_view sim_prefix = "sim:";
+
 // The program's back-ends, in the order names are tried.
 CradleBackends cradle_backends();
 
-// The row that takes a name; nullptr when none does.
+// The row that takes a name: the first with a prefix that takes it, else the first without a
+// prefix; nullptr when none does.
 const CradleBackend* backend_for(CradleBackends table, std::string_view device);
 
 }  // namespace qt

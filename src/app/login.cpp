@@ -51,7 +51,7 @@ void login(System& sys) {
         }
     }
     sys.st.old_12[field::agent_code.byte] = sys.st.old_13[pw::password2];
-    sys.st.Lpt_addr = sys.pf.port.bios_bases();
+    sys.pf.cradle.take_bases();
     sys.st.MUTL = 2;
 }
 

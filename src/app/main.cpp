@@ -40,11 +40,15 @@ int run(const qt::Options& options, const std::vector<std::string>& command_line
     }
 
     LinuxClock clock;
-    auto cradle =
-        open_cradle(options.cradle, options.cradle_named, options.link_delay_us, options.port_log,
-                    port_log_heading(command_line, std::time(nullptr)), clock);
-    if (const auto* error = std::get_if<std::string>(&cradle)) return fail(*error);
-    Port& port = *std::get<std::unique_ptr<Port>>(cradle);
+    auto opened = open_cradle({.table = cradle_backends(),
+                               .device = options.cradle,
+                               .named = options.cradle_named,
+                               .phases = {.unit_us = options.link_delay_us},
+                               .log_path = options.port_log,
+                               .log_heading = port_log_heading(command_line, std::time(nullptr))},
+                              clock);
+    if (const auto* error = std::get_if<std::string>(&opened)) return fail(*error);
+    Cradle& cradle = *std::get<std::unique_ptr<Cradle>>(opened);
     if (auto why = Terminal::unusable()) return fail(*why);
 
     int status = 1;
@@ -53,13 +57,12 @@ int run(const qt::Options& options, const std::vector<std::string>& command_line
         Console console(0x07);
         console.set_presenter(&terminal.presenter());
         Keyboard keyboard(terminal.keys(), console);
-        Platform pf{console, keyboard, clock, terminal.speaker(), port};
+        Platform pf{console, keyboard, clock, terminal.speaker(), cradle};
         FileRecords records;
         Records* kept = options.records ? &records : nullptr;
         Batch batch(std::move(list), options.allow_duplicates, kept);
         System sys{.st = st,
                    .pf = pf,
-                   .link_delay_us = options.link_delay_us,
                    .records = kept,
                    .batch = &batch,
                    .batch_line = options.batch_line,

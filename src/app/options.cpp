@@ -5,6 +5,7 @@
 #include <array>
 #include <charconv>
 
+#include "app/cradle.h"
 #include "app/shell.h"
 #include "get/lines.h"
 #include "screen/screen_texts.h"
@@ -91,11 +92,7 @@ std::optional<std::string> set_band(Options& o, const std::string& v) {
 constexpr unsigned most = 1'000'000;  // a second per unit, a million pagers: surely a mistake
 
 constexpr auto rows = std::to_array<OptionRow>({
-    {"--cradle", "DEVICE", "screen probe read verify program",
-     "/dev/parportN (default {}), sim:FILE (a\n"
-     "simulated pager kept in a 64-byte file), or empty (a\n"
-     "cradle with no pager)",
-     set_cradle, [](const Options& o) { return o.cradle; }},
+    {"--cradle", "DEVICE", "screen probe read verify program", "", set_cradle},  // the back-ends
     {"--default-pin", "DDDD", "screen",
      "the default pager password: four decimal digits\n(default {})",
      [](Options& o, const std::string& v) -> std::optional<std::string> {
@@ -266,7 +263,10 @@ std::string left_of(const OptionRow& row) {
 }
 
 std::string help_line(const OptionRow& row) {
-    std::string help(row.help);
+    // The cradle's help is the back-end table's.
+    std::string help = row.name == "--cradle"
+                           ? cradle_choices(cradle_backends(), usage_width - help_col)
+                           : std::string(row.help);
     if (const auto at = help.find("{}"); at != std::string::npos && row.shown != nullptr)
         help.replace(at, 2, row.shown(Options{}));
     std::string line = "  " + left_of(row);

@@ -9,16 +9,18 @@
 #include <variant>
 #include <vector>
 
+#include "app/cradle_backends.h"
+
 namespace qt {
 
 struct Shell;
 
-inline constexpr unsigned default_link_delay_us = 1000;
+inline constexpr unsigned default_link_delay_us = Phases{}.unit_us;
 
 // What the command line sets; each command reads the part its options set, the rest keeps
 // these defaults.
 struct Options {
-    std::string cradle = "/dev/parport0";  // the last one named
+    std::string cradle{default_cradle};    // the last one named
     bool cradle_named = false;             // the default port may be absent; a named one may not
     std::vector<std::string> cradles;      // every one named, in order
     std::uint16_t default_pin = 0x7095;    // packed BCD

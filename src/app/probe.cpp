@@ -21,7 +21,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr std::string_view name = "probe";
-constexpr unsigned unit_us = default_link_delay_us;
 
 enum Status { answered = 0, no_answer = 1, trouble = 2 };
 
@@ -41,7 +40,6 @@ constexpr std::string_view line_low_text =
     "no answer: the data line reads low with the bus free (the cable may be unplugged, or the "
     "port's inputs do not follow the cradle)";
 
-constexpr std::string_view sim_prefix = "sim:";
 constexpr std::string_view no_device =
     ": no such device (a cradle is /dev/parportN, sim:FILE or empty; see qtprog probe --help)";
 constexpr std::string_view no_pager_file =
@@ -120,16 +118,18 @@ int probe_command(const Args& args, Shell& shell) {
     if (!o.files.empty()) return usage_error(shell, name, "unknown argument '" + o.files[0] + "'");
     const std::string& device = o.cradle;
 
-    const bool simulated = device == "empty" || device.starts_with(sim_prefix);
+    // A name that no prefix of the back-end table takes is a device's path.
+    const CradleBackend* row = backend_for(shell.backends, device);
+    const bool path = row != nullptr && row->prefix.empty();
     // The machine's ports, and the modules that make them, matter to a parallel port only.
-    const bool parport = fs::path(device).filename().string().starts_with("parport");
+    const bool parport = path && fs::path(device).filename().string().starts_with("parport");
     if (parport) list_ports(shell);
     if (usb_printer(device))
         return say(shell.err, device + std::string(usb_printer_cannot), trouble);
     std::error_code ec;
-    if (!simulated && !parport && !fs::exists(device, ec))
+    if (path && !parport && !fs::exists(device, ec))
         return say(shell.err, "cradle " + device + std::string(no_device), trouble);
-    auto cradle = open_cradle(device, true, unit_us, "", "", shell.clock);
+    auto cradle = open_cradle({.table = shell.backends, .device = device}, shell.clock);
     if (const auto* error = std::get_if<std::string>(&cradle))
         return say(shell.err, "cradle: " + *error, trouble);
     shell.out << "cradle " << device << ": opened; one read pass\n";
@@ -137,13 +137,13 @@ int probe_command(const Args& args, Shell& shell) {
     const std::string file = device.starts_with(sim_prefix) ? device.substr(sim_prefix.size()) : "";
     if (!file.empty() && !fs::exists(file, ec))
         return say(shell.out, "no pager file " + file + std::string(no_pager_file), no_answer);
-    return probe_cradle(*std::get<std::unique_ptr<Port>>(cradle), shell);
+    return probe_cradle(*std::get<std::unique_ptr<Cradle>>(cradle), shell);
 }
 
-int probe_cradle(Port& port, Shell& shell) {
+int probe_cradle(Cradle& cradle, Shell& shell) {
     std::array<std::uint8_t, pager_bytes> got{};
-    Lines lines(port, port.bios_bases()[0], cradle_wiring, shell.clock, unit_us);
-    const PassEnd end = read_pass(lines, PagerBytes(got.data(), pager_bytes));
+    cradle.take_bases();
+    const PassEnd end = read_pass(cradle, PagerBytes(got.data(), pager_bytes));
     return report_answer(shell, end, got);
 }
 

@@ -90,6 +90,7 @@ public:
         const std::lock_guard lock(mutex_);
         return saved_;
     }
+    Batch& batch() { return batch_; }
 
 private:
     // The pagers in hand could make up the count: one more might program a pager too many.
@@ -146,10 +147,11 @@ private:
     std::size_t cradle_;
 };
 
-Outcome program_one(CradleRig& rig, TransferView& view, Run& run) {
+Outcome program_one(CradleRig& rig, TransferView& view, Run& run, Records* records) {
+    TransferContext cx = rig.context(records, &run.batch());
     Outcome outcome = Outcome::stopped;
     try {
-        outcome = program_pager(rig.system(), view);
+        outcome = program_pager(cx, view);
     } catch (const ProgramEnd&) {
         run.pager_ended(Outcome::stopped);
         throw;
@@ -161,8 +163,9 @@ Outcome program_one(CradleRig& rig, TransferView& view, Run& run) {
 // One cradle under watch: each pager put in is programmed once, then taken out. A pager put in
 // while the others in hand may make up the count waits for them, then is looked for again.
 void watch_cradle(CradleRig& rig, std::size_t cradle, ShellReport& report, Run& run,
-                  WatchStatus& status, unsigned unit_us) {
-    CradleWatch watch(rig.system(), rig.looking_clock());
+                  WatchStatus& status, Records* records) {
+    CradleWatch watch(rig.cradle(), rig.looking_clock());
+    const unsigned unit_us = rig.cradle().phases().unit_us;
     const auto over = [&run] { return run.over(); };
     const auto empty = [&status, cradle] { status.waiting(cradle); };
     try {
@@ -174,7 +177,7 @@ void watch_cradle(CradleRig& rig, std::size_t cradle, ShellReport& report, Run& 
             }
             ShellView shown(report, cradle, Operation::program, unit_us);
             WatchView view(shown, status, cradle);
-            (void)program_one(rig, view, run);
+            (void)program_one(rig, view, run, records);
             if (!watch.wait_until_taken_out(over)) break;
         }
     } catch (const ProgramEnd&) {
@@ -193,18 +196,16 @@ int program_command(const Args& args, Shell& shell) {
     TransferStart& s = std::get<TransferStart>(started);
     const TransferArgs& a = s.args;
     FileRecords records;
-    Batch batch(std::move(s.list), a.allow_duplicates, a.records ? &records : nullptr);
+    Records* kept = a.records ? &records : nullptr;
+    Batch batch(std::move(s.list), a.allow_duplicates, kept);
     std::vector<std::string> names, run_files;
     for (auto& rig : s.rigs) {
         log_in(*rig, s, s.file);
-        System& sys = rig->system();
-        sys.records = a.records ? &records : nullptr;
-        sys.batch = &batch;
         names.push_back(rig->name());
-        run_files.insert(run_files.end(), sys.run_files.begin(), sys.run_files.end());
+        run_files.insert(run_files.end(), rig->run_files().begin(), rig->run_files().end());
     }
-    batch.step({a.step1, a.step2}, s.rigs.front()->system().st);
-    Run run(a, batch, s.rigs.front()->system().st, run_files);
+    batch.step({a.step1, a.step2}, s.rigs.front()->st());
+    Run run(a, batch, s.rigs.front()->st(), run_files);
     std::string tally;
     {
         ShellReport report(name, shell.out, shell.err, names, a.csv, progress_shown());
@@ -213,7 +214,7 @@ int program_command(const Args& args, Shell& shell) {
         if (!a.watch) {
             try {
                 ShellView view(report, 0, Operation::program, a.link_delay_us);
-                if (run.start_pager()) (void)program_one(*s.rigs.front(), view, run);
+                if (run.start_pager()) (void)program_one(*s.rigs.front(), view, run, kept);
             } catch (const ProgramEnd&) {
             }
         } else {
@@ -224,7 +225,7 @@ int program_command(const Args& args, Shell& shell) {
                 std::vector<std::jthread> cradles;
                 for (std::size_t i = 0; i < s.rigs.size(); ++i)
                     cradles.emplace_back(watch_cradle, std::ref(*s.rigs[i]), i, std::ref(report),
-                                         std::ref(run), std::ref(status), a.link_delay_us);
+                                         std::ref(run), std::ref(status), kept);
             }
             tally = status.tally();
         }

@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
+#include "app/cradle_backends.h"
 #include "platform/clock.h"
-#include "platform/port.h"
+#include "platform/cradle.h"
 
 namespace qt {
 
@@ -21,6 +22,7 @@ struct Shell {
     std::ostream& err;
     Clock& clock;
     std::filesystem::path dev = "/dev";  // where the port nodes are looked for
+    CradleBackends backends = cradle_backends();
 };
 
 using Args = std::vector<std::string>;
@@ -33,7 +35,7 @@ int read_command(const Args& args, Shell& shell);
 int verify_command(const Args& args, Shell& shell);
 int program_command(const Args& args, Shell& shell);
 // One read pass on an open cradle and what it found, with probe's status.
-int probe_cradle(Port& port, Shell& shell);
+int probe_cradle(Cradle& cradle, Shell& shell);
 
 // A bad argument: one line naming the subcommand, then where its help is; status 2.
 int usage_error(Shell& shell, std::string_view command, const std::string& line);

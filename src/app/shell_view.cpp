@@ -6,6 +6,7 @@
 
 #include "app/shell_texts.h"
 #include "get/lines.h"
+#include "link/passes.h"
 
 namespace qt {
 

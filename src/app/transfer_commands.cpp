@@ -22,12 +22,11 @@ int read_command(const Args& args, Shell& shell) {
     CradleRig& rig = *s.rigs.front();
     log_in(rig, s, std::nullopt);
     FileRecords records;
-    System& sys = rig.system();
-    if (s.args.records) sys.records = &records;
+    TransferContext cx = rig.context(s.args.records ? &records : nullptr, nullptr);
     ShellReport report(name, shell.out, shell.err, {rig.name()}, false, progress_shown());
     ShellView view(report, 0, Operation::read, s.args.link_delay_us);
     try {
-        if (const Outcome outcome = read_pager(sys, view); outcome != Outcome::complete) {
+        if (const Outcome outcome = read_pager(cx, view); outcome != Outcome::complete) {
             report.trouble(0, shell_text::said(outcome));
             return trouble;
         }
@@ -36,11 +35,11 @@ int read_command(const Args& args, Shell& shell) {
         return trouble;
     }
     if (s.args.output.empty()) {
-        print_settings(shell, sys.st.old_12, s.args.band);
+        print_settings(shell, rig.st().old_12, s.args.band);
         report.success("the pager is read; its settings are on stdout");
         return all_complete;
     }
-    if (!safe_write(s.args.output, image_file_bytes(sys.st), sys.run_files)) {
+    if (!safe_write(s.args.output, image_file_bytes(rig.st()), rig.run_files())) {
         report.trouble(0, s.args.output +
                               ": the image file could not be written; the pager is unchanged, "
                               "name a writable file with -o and try again");
@@ -58,13 +57,12 @@ int verify_command(const Args& args, Shell& shell) {
     CradleRig& rig = *s.rigs.front();
     log_in(rig, s, s.file);
     FileRecords records;
-    System& sys = rig.system();
-    if (s.args.records) sys.records = &records;
+    TransferContext cx = rig.context(s.args.records ? &records : nullptr, nullptr);
     ShellReport report(name, shell.out, shell.err, {rig.name()}, false, progress_shown());
     ShellView view(report, 0, Operation::verify, s.args.link_delay_us);
     Outcome outcome = Outcome::stopped;
     try {
-        outcome = verify_pager(sys, view);
+        outcome = verify_pager(cx, view);
     } catch (const ProgramEnd&) {
     }
     if (outcome == Outcome::complete) {
@@ -76,10 +74,11 @@ int verify_command(const Args& args, Shell& shell) {
         return trouble;
     }
     // The pager's bytes where the file has its transferred ones, the rest as the file has it.
-    Image pager = sys.st.old_12;
+    const State& st = rig.st();
+    Image pager = st.old_12;
     for (std::size_t n = 0; n < pager_bytes; ++n)
-        if (n % block_stride < block_bytes) pager[n] = sys.st.old_16[n];
-    print_differences(shell, sys.st.old_12, pager, s.args.band);
+        if (n % block_stride < block_bytes) pager[n] = st.old_16[n];
+    print_differences(shell, st.old_12, pager, s.args.band);
     report.trouble(0, "the pager differs from " + s.args.file +
                           " in the settings on stdout (file -> pager)");
     return not_complete;

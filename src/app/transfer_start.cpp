@@ -8,6 +8,7 @@
 
 #include "app/agent_password.h"
 #include "app/capcode_list_file.h"
+#include "app/cradle.h"
 #include "app/image_args.h"
 #include "core/agent_file.h"
 #include "platform/stop_signals.h"
@@ -20,6 +21,8 @@ std::variant<TransferStart, int> start_transfer(const Args& args, Shell& shell,
     if (const int* answered = std::get_if<int>(&parsed)) return *answered;
     TransferStart s;
     s.args = std::get<TransferArgs>(std::move(parsed));
+    if (auto twice = same_cradle_twice(shell.backends, s.args.cradles))
+        return usage_error(shell, command, *twice);
     const auto fail = [&](const std::string& line) {
         shell.err << "qtprog " << command << ": " << line << "\n";
         return trouble;
@@ -41,7 +44,7 @@ std::variant<TransferStart, int> start_transfer(const Args& args, Shell& shell,
     const std::vector<std::string> devices =
         named ? s.args.cradles : std::vector<std::string>{s.args.cradle};
     for (const auto& device : devices) {
-        auto rig = CradleRig::open(device, named, s.args.link_delay_us);
+        auto rig = CradleRig::open(shell.backends, device, named, {.unit_us = s.args.link_delay_us});
         if (auto* error = std::get_if<std::string>(&rig)) return fail(*error);
         s.rigs.push_back(std::move(std::get<std::unique_ptr<CradleRig>>(rig)));
     }
@@ -49,10 +52,10 @@ std::variant<TransferStart, int> start_transfer(const Args& args, Shell& shell,
 }
 
 void log_in(CradleRig& rig, const TransferStart& s, const std::optional<ImageFileBytes>& file) {
-    State& st = rig.system().st;
+    State& st = rig.st();
     st.old_13 = s.old_13;
     st.old_12[field::agent_code.byte] = s.old_13[pw::password2];
-    st.Lpt_addr = rig.system().pf.port.bios_bases();
+    rig.cradle().take_bases();
     st.MUTL = 2;
     if (!file) return;
     std::copy_n(file->begin(), st.old_12.size(), st.old_12.begin());

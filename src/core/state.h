@@ -25,7 +25,6 @@ struct State {
     std::int16_t MUTL = 2;   // band: 2 = 137-174 MHz, 3 = 450-466 MHz
     std::int16_t X1 = 0;     // cursor grid row
     std::int16_t Y1 = 0;     // cursor grid column
-    std::array<std::uint16_t, 2> Lpt_addr{};
     std::uint8_t cou1 = 0;  // the last display or type choice
     std::string fname;      // the last image file name taken at a prompt
 };

@@ -15,7 +15,6 @@ namespace qt {
 struct System {
     State& st;
     Platform& pf;
-    unsigned link_delay_us = 1000;  // the link's unit wait
     Records* records = nullptr;     // none: transfers leave no backups and no record
     Batch* batch = nullptr;         // none: no capcode list, no guard, no tally
     bool batch_line = false;        // the batch on the screen's bottom row

@@ -38,18 +38,27 @@ std::function<void()> after_block(const Progress& progress, int k) {
     };
 }
 
+// A pass's first start on its own, the bus sampled free.
+bool first_start(Link& link) {
+    const std::size_t free = link.startw_line_free();
+    return link.run().at(free);
+}
+
 }  // namespace
 
 Block block_read(Link& link, std::uint8_t addr, const std::function<void()>& meanwhile) {
     begin_block(link, mode_read, addr);
-    Block bytes{};
-    for (std::uint8_t& b : bytes) {
+    std::array<Link::ByteRead, block_bytes> reads{};
+    for (Link::ByteRead& read : reads) {
         link.startr();
-        b = link.R_byte();
+        read = link.R_byte();
         link.stop();
     }
     link.stop();
-    link.wait_units(after_block_units, meanwhile);
+    const Samples samples = link.run();
+    link.cradle().wait(after_block_units, meanwhile);
+    Block bytes{};
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = Link::byte(samples, reads[i]);
     return bytes;
 }
 
@@ -58,12 +67,13 @@ void block_write(Link& link, std::uint8_t addr, const Block& bytes,
     begin_block(link, mode_write, addr);
     for (std::uint8_t b : bytes) link.W_byte(b);
     link.stop();
-    link.wait_units(after_block_units, meanwhile);
+    (void)link.run();
+    link.cradle().wait(after_block_units, meanwhile);
 }
 
-PassEnd read_pass(Lines& lines, PagerBytes into, const Progress& progress) {
-    Link link(lines);
-    const bool line_free = link.startw_line_free();
+PassEnd read_pass(Cradle& cradle, PagerBytes into, const Progress& progress) {
+    Link link(cradle);
+    const bool line_free = first_start(link);
     tell(progress, 0);
     for (int k = 0; k < pager_blocks; ++k) {
         const Block bytes =
@@ -71,12 +81,12 @@ PassEnd read_pass(Lines& lines, PagerBytes into, const Progress& progress) {
         for (int i = 0; i < block_bytes; ++i)
             into[addr_of(k, i)] = bytes[static_cast<std::size_t>(i)];
     }
-    return {line_free, lines.end_pass()};
+    return {line_free, cradle.end_pass()};
 }
 
-PassEnd write_pass(Lines& lines, ConstPagerBytes from, const Progress& progress) {
-    Link link(lines);
-    const bool line_free = link.startw_line_free();
+PassEnd write_pass(Cradle& cradle, ConstPagerBytes from, const Progress& progress) {
+    Link link(cradle);
+    const bool line_free = first_start(link);
     tell(progress, 0);
     for (int k = 0; k < pager_blocks; ++k) {
         Block bytes{};
@@ -85,27 +95,25 @@ PassEnd write_pass(Lines& lines, ConstPagerBytes from, const Progress& progress)
         block_write(link, static_cast<std::uint8_t>(k * block_stride), bytes,
                     after_block(progress, k));
     }
-    return {line_free, lines.end_pass()};
+    return {line_free, cradle.end_pass()};
 }
 
-Look look_for_pager(Lines& lines) {
-    Link link(lines);
-    const bool line_free = link.startw_line_free();
+Look look_for_pager(Cradle& cradle) {
+    Link link(cradle);
+    const std::size_t free = link.startw_line_free();
     link.W_byte(cmd_mode);
     link.W_byte(mode_read);
     link.startw();
     link.W_byte(cmd_data);
     link.startr();
-    const std::uint8_t byte = link.R_byte();
+    const Link::ByteRead read = link.R_byte();
     link.stop();
     link.stop();
-    Look look{.answered = false, .port_fault = lines.end_pass()};
-    look.answered = line_free && byte != 0xFF && !look.port_fault;
+    const Samples samples = link.run();
+    const bool line_free = samples.at(free);
+    Look look{.answered = false, .port_fault = cradle.end_pass()};
+    look.answered = line_free && Link::byte(samples, read) != 0xFF && !look.port_fault;
     return look;
-}
-
-Lines cradle_lines(System& sys) {
-    return {sys.pf.port, sys.st.Lpt_addr[0], cradle_wiring, sys.pf.clock, sys.link_delay_us};
 }
 
 bool nothing_answered(ConstPagerBytes bytes) {

@@ -10,7 +10,8 @@
 #include <span>
 #include <string>
 
-#include "core/system.h"
+#include "core/records.h"
+#include "core/transfer_view.h"
 #include "link/link.h"
 
 namespace qt {
@@ -33,11 +34,6 @@ void block_write(
     Link& link, std::uint8_t addr, const Block& bytes,
     const std::function<void()>& meanwhile = [] {});
 
-// Told before each block k (0..7) of a pass, so that a screen can show how far it got: after
-// the pass's first start for block 0, inside the ten-unit wait after block k - 1 for the
-// others, so that showing them adds nothing to the link's timing.
-using Progress = std::function<void(int block)>;
-
 // How a pass went besides its bytes.
 struct PassEnd {
     bool line_free = true;                  // the data line read high with the bus free
@@ -45,9 +41,9 @@ struct PassEnd {
 };
 
 // The 48 transferred bytes from the pager into `into`; the gap bytes are left as they are.
-PassEnd read_pass(Lines& lines, PagerBytes into, const Progress& progress = {});
+PassEnd read_pass(Cradle& cradle, PagerBytes into, const Progress& progress = {});
 // The 48 transferred bytes of `from` to the pager.
-PassEnd write_pass(Lines& lines, ConstPagerBytes from, const Progress& progress = {});
+PassEnd write_pass(Cradle& cradle, ConstPagerBytes from, const Progress& progress = {});
 
 // The smallest read in which a pager answers: the read mode and data commands, then one byte
 // at the pager's address pointer, which moves on by one with each look. An empty cradle reads
@@ -56,10 +52,7 @@ struct Look {
     bool answered = false;  // a byte other than 0xFF, with the line free and the port sound
     std::optional<std::string> port_fault;
 };
-Look look_for_pager(Lines& lines);
-
-// The cradle's lines on the port the run state lists first, at the link's unit wait.
-Lines cradle_lines(System& sys);
+Look look_for_pager(Cradle& cradle);
 
 // The 48 transferred bytes of a buffer all 0xFF: nothing answered.
 bool nothing_answered(ConstPagerBytes bytes);

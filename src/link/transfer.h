@@ -4,62 +4,30 @@
 // once; a view shows the progress and the ends, and answers the one question.
 #pragma once
 
-#include <cstdint>
-#include <optional>
-#include <string>
-
-#include "core/programmed_index.h"
+#include "core/batch.h"
 #include "core/records.h"
-#include "core/system.h"
-#include "link/passes.h"
+#include "core/state.h"
+#include "core/transfer_view.h"
+#include "platform/clock.h"
+#include "platform/cradle.h"
 
 namespace qt {
 
-enum class Pass { check, write, read_back, verify };
-
-// Why a programming stopped before its write pass.
-enum class Refusal {
-    all_ff_image,     // a pager holding the image would read as an empty cradle
-    not_in_position,  // nothing answered the check pass
-    wrong_agent,      // the pager is locked to another agent
-    backup,           // its backup could not be kept
-    log,              // the log cannot take its line
-    list_done,        // every capcode of the list is programmed
-    duplicate,        // the operator kept a capcode 1 programmed before from going out again
-};
-
-// A transfer's end as its record line gives it, whether or not the line could be written.
-struct TransferEnd {
-    Operation op = Operation::read;
-    Outcome outcome = Outcome::complete;
-    std::uint32_t capcode1 = 0;  // of the working image, as the line gives it
-    std::string backup;          // kept before a programming's write pass
-};
-
-class TransferView {
-public:
-    virtual ~TransferView() = default;
-    // A pass is about to start; it tells its progress per block.
-    virtual Progress pass(Pass pass) = 0;
-    // The transfer ends before its passes did: its record line is written already.
-    virtual void refused(Refusal why, const std::optional<std::string>& fault) = 0;
-    // The end of a verify or of a programming's passes, recorded already.
-    virtual void result(Operation op, Outcome outcome, const std::optional<std::string>& fault) = 0;
-    // The transfer's record line could not be written; told before its end.
-    virtual void record_lost() = 0;
-    // Capcode 1 of the working image went out complete before: program it again?
-    virtual bool program_again(std::uint32_t capcode1, const Programmed& earlier) = 0;
-    // After a complete programming in a batch: a capcode stepped on to its new word.
-    virtual void stepped(std::uint32_t word) = 0;
-    // The transfer has its outcome; also when a stop signal cuts it short.
-    virtual void ended(const TransferEnd& end) = 0;
+// What a transfer works on: the run state, the cradle, the clock that tells the time of day,
+// and the records and the batch where there are any.
+struct TransferContext {
+    State& st;
+    Cradle& cradle;
+    Clock& clock;
+    Records* records = nullptr;  // none: transfers leave no backups and no record
+    Batch* batch = nullptr;      // none: no capcode list, no guard, no tally
 };
 
 // The pager into the read buffer and, when it passed the agent code check, the working image.
-Outcome read_pager(System& sys, TransferView& view);
+Outcome read_pager(TransferContext& cx, TransferView& view);
 // The pager against the working image.
-Outcome verify_pager(System& sys, TransferView& view);
+Outcome verify_pager(TransferContext& cx, TransferView& view);
 // The working image to the pager, with the batch's capcodes, its guard and its stepping.
-Outcome program_pager(System& sys, TransferView& view);
+Outcome program_pager(TransferContext& cx, TransferView& view);
 
 }  // namespace qt

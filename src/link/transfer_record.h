@@ -6,7 +6,6 @@
 #include <exception>
 #include <optional>
 
-#include "core/system.h"
 #include "link/transfer.h"
 #include "platform/program_end.h"
 
@@ -17,8 +16,8 @@ namespace qt {
 // error (any other exception).
 class TransferRecord {
 public:
-    TransferRecord(System& sys, Operation op, TransferView& view)
-        : sys_(sys), op_(op), view_(view) {}
+    TransferRecord(TransferContext& cx, Operation op, TransferView& view)
+        : cx_(cx), op_(op), view_(view) {}
     TransferRecord(const TransferRecord&) = delete;
     TransferRecord& operator=(const TransferRecord&) = delete;
     ~TransferRecord() {
@@ -45,8 +44,8 @@ public:
     // Before the write pass. A log that takes no line refuses the programming without one; a
     // backup that could not be kept refuses it with its own.
     std::optional<RecordFault> keep_backup() {
-        if (sys_.records == nullptr) return std::nullopt;
-        auto fault = sys_.records->keep_backup(sys_.st, notes_);
+        if (cx_.records == nullptr) return std::nullopt;
+        auto fault = cx_.records->keep_backup(cx_.st, notes_);
         if (fault == RecordFault::backup)
             (void)write(Outcome::backup_failure);  // the refusal shows whether or not it goes
         else if (fault)
@@ -58,18 +57,18 @@ private:
     // The batch and the view hear every end; the log takes it when it can.
     bool end(Outcome outcome, bool logged) {
         done_ = true;
-        if (taken_ && sys_.batch != nullptr)
-            sys_.batch->done(*taken_, outcome, written_, sys_.pf.clock.wall_time());
+        if (taken_ && cx_.batch != nullptr)
+            cx_.batch->done(*taken_, outcome, written_, cx_.clock.wall_time());
         const bool written = !logged || line(outcome);
-        view_.ended({op_, outcome, capcode_get(sys_.st.old_12, 1), notes_.backup});
+        view_.ended({op_, outcome, capcode_get(cx_.st.old_12, 1), notes_.backup});
         return written;
     }
 
     bool line(Outcome outcome) {
-        return sys_.records == nullptr || sys_.records->record(op_, outcome, sys_.st, notes_);
+        return cx_.records == nullptr || cx_.records->record(op_, outcome, cx_.st, notes_);
     }
 
-    System& sys_;
+    TransferContext& cx_;
     Operation op_;
     TransferView& view_;
     RecordNotes notes_;

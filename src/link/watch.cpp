@@ -9,30 +9,41 @@ namespace qt {
 
 namespace {
 
-Lines looking_lines(System& sys, Clock& clock) {
-    return {sys.pf.port, sys.st.Lpt_addr[0], cradle_wiring, clock, sys.link_delay_us};
-}
+// The cradle's waits on the looking clock while a look runs.
+class OnClock {
+public:
+    OnClock(Cradle& cradle, Clock& clock) : cradle_(cradle), before_(cradle.use_clock(clock)) {}
+    ~OnClock() {
+        if (before_ != nullptr) (void)cradle_.use_clock(*before_);
+    }
+    OnClock(const OnClock&) = delete;
+    OnClock& operator=(const OnClock&) = delete;
+
+private:
+    Cradle& cradle_;
+    Clock* before_;
+};
 
 }  // namespace
 
 bool CradleWatch::answers() {
-    Lines lines = looking_lines(sys_, clock_);
-    return look_for_pager(lines).answered;
+    const OnClock looking(cradle_, clock_);
+    return look_for_pager(cradle_).answered;
 }
 
 bool CradleWatch::agent_code_gone() {
-    Lines lines = looking_lines(sys_, clock_);
-    Link link(lines);
+    const OnClock looking(cradle_, clock_);
+    Link link(cradle_);
     link.startw();
     const Block bytes = block_read(link, pager_agent_code - pager_agent_code % block_stride);
-    const bool port_failed = lines.end_pass().has_value();
+    const bool port_failed = cradle_.end_pass().has_value();
     const std::size_t at = pager_agent_code % block_stride;
     return !port_failed && bytes[at] == 0xFF && bytes[at + 1] == 0xFF;
 }
 
 void CradleWatch::rest(std::uint64_t since_us) {
     const std::uint64_t every_us =
-        std::max<std::uint64_t>(std::uint64_t{look_every_units} * sys_.link_delay_us,
+        std::max<std::uint64_t>(std::uint64_t{look_every_units} * cradle_.phases().unit_us,
                                 std::uint64_t{fastest_look_ms} * 1000);
     const std::uint64_t spent_us = clock_.now_us() - since_us;
     if (spent_us < every_us) clock_.wait_us(static_cast<unsigned>(every_us - spent_us));

@@ -6,8 +6,8 @@
 
 #include <functional>
 
-#include "core/system.h"
 #include "platform/clock.h"
+#include "platform/cradle.h"
 
 namespace qt {
 
@@ -21,7 +21,7 @@ public:
     // gap bytes a block may hold at the pager's address pointer.
     static constexpr int misses_for_gone = 3;
 
-    CradleWatch(System& sys, Clock& looking_clock) : sys_(sys), clock_(looking_clock) {}
+    CradleWatch(Cradle& cradle, Clock& looking_clock) : cradle_(cradle), clock_(looking_clock) {}
 
     // True once a pager answers, false once over() says to give up; a stop request ends the
     // wait as any wait. missed() hears each look that finds nothing.
@@ -36,7 +36,7 @@ private:
     bool agent_code_gone();
     void rest(std::uint64_t since_us);
 
-    System& sys_;
+    Cradle& cradle_;
     Clock& clock_;
 };
 

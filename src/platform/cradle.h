@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/clock.h"
+
 namespace qt {
 
 // The shortest phases the link asks of the lines. unit_us is the link's delay: each wait is a
@@ -113,6 +115,13 @@ public:
     virtual void take_bases() {}
 
     virtual const Phases& phases() const = 0;
+
+    // The host clock the waits run on from now on, such as a watch's cheap one between looks;
+    // the one before comes back, or nullptr where the waits are not the host's to time.
+    virtual Clock* use_clock(Clock& clock) {
+        (void)clock;
+        return nullptr;
+    }
 };
 
 inline Samples Cradle::run(const LineBlock& block) {

@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// The two wires of the cradle as the byte sequences drive them: set clock, set data, read data,
-// wait. Which register bit is which line is one row of wiring; the sequences never see a port.
+// The cradle on a parallel port: the clock and data lines are two bits of the data register and
+// the data line reads back through a bit of the status register. Which bit is which line is one
+// row of wiring; the port bases are the ones the BIOS lists, taken at start and again for each
+// transfer that asks.
 #pragma once
 
+#include <array>
 #include <cstdint>
-#include <functional>
-#include <optional>
-#include <string>
+#include <memory>
 
 #include "platform/clock.h"
+#include "platform/cradle.h"
 #include "platform/port.h"
 
 namespace qt {
@@ -26,45 +28,50 @@ struct Wiring {
 // The programming cradle: clock out D0, data out D1, data in status bit 3, all inverted.
 inline constexpr Wiring cradle_wiring{0x01, 0x02, 0x08, 0x1C, 0xFC};
 
-enum class Rest { writing, reading };
-
-class Lines {
+class ParallelCradle final : public Cradle {
 public:
-    // Base 0 is no port: nothing is driven and the data line reads high.
-    Lines(Port& port, std::uint16_t base, const Wiring& wiring, Clock& clock, unsigned unit_us)
-        : port_(port),
-          base_(base),
-          wiring_(wiring),
-          clock_(clock),
-          unit_us_(unit_us),
-          copy_(wiring.rest_writing) {}
+    // On a port someone else keeps, at the first base it lists; or at the given base (0 is no
+    // port: nothing is driven and the data line reads high).
+    ParallelCradle(Port& port, Clock& clock, Phases phases);
+    ParallelCradle(Port& port, Clock& clock, Phases phases, std::uint16_t base);
+    // On a port of its own.
+    ParallelCradle(std::unique_ptr<Port> port, Clock& clock, Phases phases);
 
-    // Each is one write of the data register. set_register sets every bit; the others keep the
-    // bits of the last write.
-    void set_register(Rest rest, bool clock_high, bool data_high);
-    void set_lines(bool clock_high, bool data_high);
-    void set_clock(bool high);
-    bool data_high();  // one read of the status register
-
-    void wait_units(unsigned units);  // of the link's unit wait
-    // The same wait, measured from its call; meanwhile runs inside it, so that work such as
-    // painting the screen does not lengthen the link's timing when the wait is long enough.
-    void wait_units(unsigned units, const std::function<void()>& meanwhile);
+    // Each step is one write of the data register, or one read of the status register. take
+    // and release set every bit; lines and clock keep the other bits of the last write.
+    void take(bool clock_high, bool data_high) override;
+    void lines(bool clock_high, bool data_high) override;
+    void release(bool clock_high) override;
+    void clock(bool high) override;
+    bool sample() override;
+    // The port's accesses are slow enough for the shortest half-period asked of them (0); a
+    // longer one is waited from the last clock edge.
+    void hold() override;
+    void wait(unsigned units) override;
+    void wait(unsigned units, const std::function<void()>& meanwhile) override;
 
     // The end of a pass, told to the port even where there is none; then the port's first
     // failed access since the last pass, if any.
-    std::optional<std::string> end_pass();
+    std::optional<std::string> end_pass() override;
+    std::optional<std::string> unreachable() const override { return port_.unreachable(); }
+    void take_bases() override { Lpt_addr = port_.bios_bases(); }
+    const Phases& phases() const override { return phases_; }
+    Clock* use_clock(Clock& clock) override;
+
+    // The first and second port's bases; the link uses the first only.
+    std::array<std::uint16_t, 2> Lpt_addr{};
 
 private:
     void write(std::uint8_t value);
     std::uint8_t lines_bits(bool clock_high, bool data_high) const;
 
+    std::unique_ptr<Port> own_;
     Port& port_;
-    std::uint16_t base_;
-    Wiring wiring_;
-    Clock& clock_;
-    unsigned unit_us_;
+    Clock* clock_;
+    Phases phases_;
+    Wiring wiring_ = cradle_wiring;
     std::uint8_t copy_;  // the data register as last written
+    std::uint64_t edge_us_ = 0;  // when the clock last moved
 };
 
 }  // namespace qt

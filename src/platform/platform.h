@@ -4,8 +4,8 @@
 
 #include "platform/clock.h"
 #include "platform/console.h"
+#include "platform/cradle.h"
 #include "platform/keyboard.h"
-#include "platform/port.h"
 #include "platform/speaker.h"
 
 namespace qt {
@@ -15,7 +15,7 @@ struct Platform {
     Keyboard& keyboard;
     Clock& clock;
     Speaker& speaker;
-    Port& port;
+    Cradle& cradle;
 
     // Timed pauses show the screen first. The link's waits do not: its passes show their
     // progress between blocks, outside the timed path.

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The transfers on the settings screen: the help box's waiting lines and progress marks, the
 // refusals and the red or green results.
-#include "editor/transfers.h"
+#include "screen/transfer_screen.h"
 
 #include <algorithm>
 #include <array>
@@ -13,7 +13,6 @@
 #include "get/get.h"
 #include "get/help_box.h"
 #include "get/lines.h"
-#include "link/transfer.h"
 #include "screen/transfer_texts.h"
 
 namespace qt {
@@ -150,14 +149,13 @@ private:
         return {};
     }
 
-    // The waiting line in the help box and the progress box beside it, port bases taken afresh.
+    // The waiting line in the help box and the progress box beside it.
     void progress_screen(std::string_view text, std::size_t indent) {
         sys_.pf.console.set_attr(colour::help_text);
         const BoxRow rows[] = {
             {"", wide}, {"", wide}, {text, wide, indent}, {"", wide}, {"", wide}};
         write_box(sys_.pf.console, rows);
         draw_border(sys_, progress_box::left, progress_box::right, middle_row - 1, middle_row + 1);
-        sys_.st.Lpt_addr = sys_.pf.port.bios_bases();
     }
 
     // Each mark shows as its block starts, in the attribute the screen has in force.
@@ -190,19 +188,6 @@ private:
 
 }  // namespace
 
-void getepr(System& sys) {
-    ScreenView view(sys);
-    (void)read_pager(sys, view);
-}
-
-void getepr1(System& sys) {
-    ScreenView view(sys);
-    (void)verify_pager(sys, view);
-}
-
-void outepr(System& sys) {
-    ScreenView view(sys);
-    (void)program_pager(sys, view);
-}
+std::unique_ptr<TransferView> screen_view(System& sys) { return std::make_unique<ScreenView>(sys); }
 
 }  // namespace qt
