@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "editor/transfers.h"
+#include "platform/parallel_cradle.h"
 #include "support/cradle_slot.h"
 #include "support/doubles.h"
 #include "support/line_faults.h"
@@ -63,15 +64,15 @@ struct Bench {
     Keyboard keyboard{keys, console};
     test::TestClock clock;
     test::TestSpeaker speaker{clock};
-    Platform pf{console, keyboard, clock, speaker, line};
+    ParallelCradle cradle{line, clock, Phases{}, {sim::Pager::base, 0}};
+    Platform pf{console, keyboard, clock, speaker, cradle};
     State st{0x7095};
-    System sys{st, pf, 1000};
+    System sys{st, pf};
     bool unsound = false;  // nothing on this cradle may succeed
 
     explicit Bench(std::mt19937& r) : random(r) {
         line.random.seed(random());
         st.old_13[pw::password2] = agent;
-        st.Lpt_addr = {sim::Pager::base, 0};
     }
     unsigned pick(unsigned n) { return static_cast<unsigned>(random() % n); }
 

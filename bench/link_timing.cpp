@@ -17,6 +17,7 @@
 #include "editor/transfers.h"
 #include "min_max.h"
 #include "platform/linux_clock.h"
+#include "platform/parallel_cradle.h"
 #include "platform/platform.h"
 #include "sim/pager.h"
 
@@ -47,10 +48,8 @@ void programming(benchmark::State& state) {
     Keyboard keyboard(keys, console);
     Silent speaker;
     sim::Pager pager(clock, unit_us);
-    Platform pf{console, keyboard, clock, speaker, pager};
+    ParallelCradle cradle(pager, clock, {.unit_us = unit_us}, pager.bios_bases());
     State st(0x7095);
-    System sys{st, pf, unit_us};
-    st.Lpt_addr = pager.bios_bases();
     // As the transfer screens do: a mark and the screen shown before each block.
     const Progress show_mark = [&console](int block) {
         console.go_to(62 + block, 20);
@@ -60,10 +59,9 @@ void programming(benchmark::State& state) {
     double wall = 0, cpu = 0;
     for (auto _ : state) {
         const double w0 = seconds(CLOCK_MONOTONIC), c0 = seconds(CLOCK_PROCESS_CPUTIME_ID);
-        Lines lines = cradle_lines(sys);
-        read_pass(lines, PagerBytes(st.old_16.data(), pager_bytes), show_mark);
-        write_pass(lines, ConstPagerBytes(st.old_12.data(), pager_bytes), show_mark);
-        read_pass(lines, PagerBytes(st.old_16.data(), pager_bytes), show_mark);
+        read_pass(cradle, PagerBytes(st.old_16.data(), pager_bytes), show_mark);
+        write_pass(cradle, ConstPagerBytes(st.old_12.data(), pager_bytes), show_mark);
+        read_pass(cradle, PagerBytes(st.old_16.data(), pager_bytes), show_mark);
         wall += seconds(CLOCK_MONOTONIC) - w0;
         cpu += seconds(CLOCK_PROCESS_CPUTIME_ID) - c0;
     }
@@ -90,10 +88,11 @@ void space_with_records(benchmark::State& state) {
     Keyboard keyboard(keys, console);
     Silent speaker;
     sim::Pager pager(clock, 1000);
-    Platform pf{console, keyboard, clock, speaker, pager};
+    ParallelCradle cradle(pager, clock, Phases{});
+    Platform pf{console, keyboard, clock, speaker, cradle};
     State st(0x7095);
     FileRecords records;
-    System sys{st, pf, 1000, state.range(0) != 0 ? &records : nullptr};
+    System sys{st, pf, state.range(0) != 0 ? &records : nullptr};
     for (auto _ : state) outepr(sys);
     state.counters["faults"] = static_cast<double>(pager.faults().size());
     fs::current_path(previous);

@@ -21,6 +21,7 @@
 
 #include "app/program.h"
 #include "core/system.h"
+#include "platform/parallel_cradle.h"
 #include "platform/platform.h"
 #include "platform/terminal/curses_screen.h"
 #include "platform/terminal/presenter.h"
@@ -162,11 +163,12 @@ Run run_script(PtyXterm& xterm, const std::vector<Step>& after_login) {
         NoClock clock;
         NoSpeaker speaker;
         NoPort port;
-        Platform pf{console, keyboard, clock, speaker, port};
+        ParallelCradle cradle(port, clock, {.unit_us = 0});
+        Platform pf{console, keyboard, clock, speaker, cradle};
         st.old_13[pw::password2] = 0x12;
         st.old_13[pw::password2 + 1] = 0x34;
         st.old_13[pw::password2 + 2] = 0x56;
-        System sys{st, pf, 0};
+        System sys{st, pf};
         try {
             run_program(sys);
         } catch (const ScriptDone&) {

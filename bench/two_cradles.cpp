@@ -24,7 +24,7 @@
 #include "link/transfer.h"
 #include "link/watch.h"
 #include "min_max.h"
-#include "platform/platform.h"
+#include "platform/parallel_cradle.h"
 #include "sim/cradle_file.h"
 #include "sim_folder.h"
 
@@ -42,15 +42,6 @@ double seconds_between(Moment from, Moment to) {
     return std::chrono::duration<double>(to - from).count();
 }
 
-struct Silent final : Speaker {
-    void tone(unsigned) override {}
-    void off() override {}
-};
-struct NoKeys final : KeySource {
-    bool waiting() override { return false; }
-    std::uint16_t next() override { return 0; }
-};
-
 // Nobody to ask or show anything: a duplicate is refused, as the shell refuses it.
 struct QuietView final : TransferView {
     Progress pass(Pass) override { return {}; }
@@ -64,31 +55,34 @@ struct QuietView final : TransferView {
 
 // One simulated cradle with its own link clock, counting the waits its link asks for, and the
 // sleeping clock of its watch; made on the main thread, as the shell makes its cradles.
-class Cradle {
+class SimCradle {
 public:
-    explicit Cradle(std::string file) : file_(std::move(file)) {
+    explicit SimCradle(std::string file) : file_(std::move(file)) {
         put_pager_in(file_);  // then out: a missing file would be a blank pager from the start
         auto opened = sim::open_pager_file(file_, clock_, unit_us);
         if (auto* error = std::get_if<std::string>(&opened)) throw std::runtime_error(*error);
         pager_ = std::move(std::get<std::unique_ptr<sim::Pager>>(opened));
         take_pager_out(file_);
-        pf_.emplace(Platform{console_, keyboard_, clock_, speaker_, *pager_});
-        st_.Lpt_addr = pager_->bios_bases();
-        sys_.emplace(System{.st = st_, .pf = *pf_, .link_delay_us = unit_us});
+        cradle_.emplace(*pager_, clock_, Phases{.unit_us = unit_us}, pager_->bios_bases());
     }
 
-    System& system() { return *sys_; }
+    // The batch and the records every cradle shares.
+    void share(Records& records, Batch& batch) {
+        records_ = &records;
+        batch_ = &batch;
+    }
 
     // Puts pagers in one after another until `pagers` are programmed complete or over().
     void run(int pagers, const std::function<bool()>& over) {
-        CradleWatch watch(*sys_, looking_);
+        CradleWatch watch(*cradle_, looking_);
+        TransferContext cx{st_, *cradle_, clock_, records_, batch_};
         QuietView view;
         while (complete < pagers) {
             put_pager_in(file_);
             if (!watch.wait_for_pager(over)) return;
             const Moment start = std::chrono::steady_clock::now();
             const std::uint64_t asked_before = clock_.asked_us;
-            const Outcome outcome = program_pager(*sys_, view);
+            const Outcome outcome = program_pager(cx, view);
             wall_s += seconds_between(start, std::chrono::steady_clock::now());
             asked_s += 1e-6 * static_cast<double>(clock_.asked_us - asked_before);
             if (outcome != Outcome::complete) return;
@@ -108,13 +102,10 @@ private:
     AskedWaits clock_;
     SleepingClock looking_;
     std::unique_ptr<sim::Pager> pager_;
-    Console console_;
-    NoKeys keys_;
-    Keyboard keyboard_{keys_, console_};
-    Silent speaker_;
-    std::optional<Platform> pf_;
+    std::optional<ParallelCradle> cradle_;
     State st_{0x7095};
-    std::optional<System> sys_;
+    Records* records_ = nullptr;
+    Batch* batch_ = nullptr;
 };
 
 struct BatchRun {
@@ -133,11 +124,10 @@ struct Shared {
 // pagers_per_cradle pagers on each of `cradles` cradles, timed from the first pager put in to
 // the last seen out.
 BatchRun batch_on(const SimFolder& folder, Shared& shared, std::size_t cradles) {
-    std::vector<std::unique_ptr<Cradle>> rigs;
+    std::vector<std::unique_ptr<SimCradle>> rigs;
     for (std::size_t i = 0; i < cradles; ++i) {
-        rigs.push_back(std::make_unique<Cradle>(folder.pager_file("cradle" + std::to_string(i))));
-        rigs.back()->system().records = &shared.records;
-        rigs.back()->system().batch = &shared.batch;
+        rigs.push_back(std::make_unique<SimCradle>(folder.pager_file("cradle" + std::to_string(i))));
+        rigs.back()->share(shared.records, shared.batch);
     }
 
     const Moment start = std::chrono::steady_clock::now();

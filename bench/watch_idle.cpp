@@ -51,10 +51,10 @@ double seconds_between(Moment from, Moment to) {
 // thread as there (the precise clock's timer slack is then every cradle thread's).
 std::unique_ptr<CradleRig> empty_rig(const std::string& file) {
     put_pager_in(file);  // a missing file would be a blank pager in the cradle from the start
-    auto opened = CradleRig::open("sim:" + file, true, unit_us);
+    auto opened = CradleRig::open(cradle_backends(), "sim:" + file, true, {.unit_us = unit_us});
     if (auto* error = std::get_if<std::string>(&opened)) throw std::runtime_error(*error);
     auto rig = std::move(std::get<std::unique_ptr<CradleRig>>(opened));
-    rig->system().st.Lpt_addr = rig->system().pf.port.bios_bases();
+    rig->cradle().take_bases();
     take_pager_out(file);
     return rig;
 }
@@ -62,7 +62,7 @@ std::unique_ptr<CradleRig> empty_rig(const std::string& file) {
 void idle_cpu(benchmark::State& state) {
     const SimFolder folder;
     const auto rig = empty_rig(folder.pager_file("cradle"));
-    CradleWatch watch(rig->system(), rig->looking_clock());
+    CradleWatch watch(rig->cradle(), rig->looking_clock());
     double cpu = 0, wall = 0;
     bool seen = false;
     for (auto _ : state) {
@@ -128,14 +128,12 @@ void pager_seen(benchmark::State& state) {
     const SimFolder folder;
     const std::string file = folder.pager_file("cradle");
     const auto rig = empty_rig(file);
-    System& sys = rig->system();
     // As a stepped batch with its records, so the work before the check pass is all there.
     FileRecords records;
     Batch batch({}, false, &records);
-    batch.step({.capcode1 = true}, sys.st);
-    sys.records = &records;
-    sys.batch = &batch;
-    CradleWatch watch(sys, rig->looking_clock());
+    batch.step({.capcode1 = true}, rig->st());
+    TransferContext cx = rig->context(&records, &batch);
+    CradleWatch watch(rig->cradle(), rig->looking_clock());
     CheckPassView view;
     std::mt19937 random(std::random_device{}());
     std::uniform_int_distribution<int> apart_ms(0, most_apart_ms);
@@ -147,7 +145,7 @@ void pager_seen(benchmark::State& state) {
         std::jthread watching([&] {
             while (watch.wait_for_pager(is_over)) {
                 try {
-                    (void)program_pager(sys, view);
+                    (void)program_pager(cx, view);
                 } catch (const CheckStarted&) {
                 }
                 if (!watch.wait_until_taken_out(is_over)) break;

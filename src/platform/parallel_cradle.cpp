@@ -5,13 +5,9 @@
 
 namespace qt {
 
-ParallelCradle::ParallelCradle(Port& port, Clock& clock, Phases phases)
-    : port_(port), clock_(&clock), phases_(phases), copy_(cradle_wiring.rest_writing) {
-    take_bases();
-}
-
-ParallelCradle::ParallelCradle(Port& port, Clock& clock, Phases phases, std::uint16_t base)
-    : Lpt_addr{base, 0},
+ParallelCradle::ParallelCradle(Port& port, Clock& clock, Phases phases,
+                               std::array<std::uint16_t, 2> bases)
+    : Lpt_addr(bases),
       port_(port),
       clock_(&clock),
       phases_(phases),
@@ -22,9 +18,7 @@ ParallelCradle::ParallelCradle(std::unique_ptr<Port> port, Clock& clock, Phases 
       port_(*own_),
       clock_(&clock),
       phases_(phases),
-      copy_(cradle_wiring.rest_writing) {
-    take_bases();
-}
+      copy_(cradle_wiring.rest_writing) {}
 
 std::uint8_t ParallelCradle::lines_bits(bool clock_high, bool data_high) const {
     return static_cast<std::uint8_t>((clock_high ? 0 : wiring_.clock_low) |

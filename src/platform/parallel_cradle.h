@@ -30,11 +30,10 @@ inline constexpr Wiring cradle_wiring{0x01, 0x02, 0x08, 0x1C, 0xFC};
 
 class ParallelCradle final : public Cradle {
 public:
-    // On a port someone else keeps, at the first base it lists; or at the given base (0 is no
-    // port: nothing is driven and the data line reads high).
-    ParallelCradle(Port& port, Clock& clock, Phases phases);
-    ParallelCradle(Port& port, Clock& clock, Phases phases, std::uint16_t base);
-    // On a port of its own.
+    // On a port someone else keeps, or on one of its own. The bases stand at none (0: nothing
+    // is driven and the data line reads high) until they are taken.
+    ParallelCradle(Port& port, Clock& clock, Phases phases,
+                   std::array<std::uint16_t, 2> bases = {});
     ParallelCradle(std::unique_ptr<Port> port, Clock& clock, Phases phases);
 
     // Each step is one write of the data register, or one read of the status register. take

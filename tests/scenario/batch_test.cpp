@@ -33,7 +33,7 @@ struct Shop {
         slot.pager = std::make_unique<sim::Pager>(s.clock, 1000, pager_with_code(0));
         s.st.old_13[pw::password2] = agent;
         s.st.old_12[58] = agent;
-        s.st.Lpt_addr = {sim::Pager::base, 0};
+        s.cradle.Lpt_addr = {sim::Pager::base, 0};
         s.sys.batch = &batch;
         s.sys.batch_line = true;
     }

@@ -51,7 +51,7 @@ std::uint32_t capcode1_of(const std::vector<std::uint8_t>& bytes) {
     capcode_set(st.old_12, 1, first_capcode);
     st.flagc = 0;
     FileRecords records;
-    System sys{st, machine.pf, 1000, &records};
+    System sys{st, machine.pf, &records};
     for (std::uint32_t i = 0; i + 1 < run_step; ++i) {
         const std::string done = std::to_string(capcode_get(st.old_12, 1)) + "\n";
         outepr(sys);

@@ -65,7 +65,7 @@ struct Cradle {
     Cradle& logged_in() {
         s.st.old_13[pw::password2] = agent;
         s.st.old_12[58] = agent;
-        s.st.Lpt_addr = {sim::Pager::base, 0};
+        s.cradle.Lpt_addr = {sim::Pager::base, 0};
         return *this;
     }
     // A transfer called directly, its key waits answered while the script lasts.

@@ -249,7 +249,7 @@ TEST(ShellProgram, LeavesTheScreensRecordsAndStepsTheImageFile) {
     Scenario s{&slot};
     slot.pager = std::make_unique<sim::Pager>(s.clock, 1000, pager_with_code(0));
     s.st.old_13[pw::password2] = agent;
-    s.st.Lpt_addr = {sim::Pager::base, 0};
+    s.cradle.Lpt_addr = {sim::Pager::base, 0};
     const auto bytes = logged_in_image_file(1000);
     std::copy_n(bytes.begin(), 96, s.st.old_12.begin());
     s.keys.add(key::enter);

@@ -50,7 +50,7 @@ struct OneTransfer {
         if (image_fill)
             for (std::size_t n = 0; n < 64; ++n)
                 if (n % 8 < 6) s.st.old_12[n] = *image_fill;
-        s.st.Lpt_addr = {sim::Pager::base, 0};
+        s.cradle.Lpt_addr = {sim::Pager::base, 0};
         s.st.flagc = 0;
         s.st.flagm = 0;
     }
@@ -180,13 +180,15 @@ TEST(AbsentPort, EveryTransferSaysWhyUnderItsMessage) {
         for (const Case& c : cases) {
             const std::string name = std::string(device) + ", " + op_name(c.op);
             TestClock clock;
-            auto opened = open_cradle(device, false, 0, "", "", clock);
-            ASSERT_TRUE(std::holds_alternative<std::unique_ptr<Port>>(opened)) << name;
-            Port& port = *std::get<std::unique_ptr<Port>>(opened);
-            Scenario s(&port);
+            auto opened = open_cradle(
+                {.table = cradle_backends(), .device = device, .named = false, .phases = {0}},
+                clock);
+            ASSERT_TRUE(std::holds_alternative<std::unique_ptr<qt::Cradle>>(opened)) << name;
+            qt::Cradle& cradle = *std::get<std::unique_ptr<qt::Cradle>>(opened);
+            Scenario s(cradle);
             Outcomes outcomes;
             s.sys.records = &outcomes;
-            s.st.Lpt_addr = port.bios_bases();
+            cradle.take_bases();
             s.keys.add(key::enter);
             if (c.op == Operation::read) getepr(s.sys);
             if (c.op == Operation::verify) getepr1(s.sys);

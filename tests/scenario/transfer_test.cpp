@@ -45,7 +45,7 @@ struct Transfer : ::testing::Test {
     static void logged_in(Scenario& on) {
         on.st.old_13[pw::password2] = agent;
         on.st.old_12[58] = agent;
-        on.st.Lpt_addr = {sim::Pager::base, 0};
+        on.cradle.Lpt_addr = {sim::Pager::base, 0};
     }
     void logged_in() { logged_in(s); }
     void expect_no_line_fault() {
@@ -141,7 +141,7 @@ TEST_F(Transfer, ReadRefusesWithTheRightMessage) {
         load(run, m);
         if (c.empty_cradle) pager().remove();
         run.st.old_13[pw::password2] = c.own_code;
-        run.st.Lpt_addr = {sim::Pager::base, 0};
+        run.cradle.Lpt_addr = {sim::Pager::base, 0};
         const Image before = run.st.old_12;
         EXPECT_THROW(getepr(run.sys), ScriptEnd) << c.name;  // waits for a key
         EXPECT_EQ(run.text(9, 18, 64), padded_line(c.message)) << c.name;
@@ -160,7 +160,7 @@ TEST_F(Transfer, ReadTakesThePortBasesAgain) {
     watch.on = &run;
     load(run, pager_with_code(0));
     logged_in(run);
-    run.st.Lpt_addr = {0, 0};
+    run.cradle.Lpt_addr = {0, 0};
     getepr(run.sys);
     EXPECT_EQ(watch.bases_taken, 1);
     EXPECT_EQ(run.st.flag1, 1);
@@ -224,7 +224,7 @@ TEST_F(Transfer, VerifyShowsItsWaitingLinesAndKeepsThePortBases) {
     EXPECT_EQ(watch.bases_taken, 0);
     EXPECT_EQ(run.text(25, 18, 23), "Verify  data is right !");
 
-    run.st.Lpt_addr = {0, 0};  // standing at none: nothing answers
+    run.cradle.Lpt_addr = {0, 0};  // standing at none: nothing answers
     run.keys.add(key::enter);
     getepr1(run.sys);
     EXPECT_EQ(watch.bases_taken, 0);

@@ -62,7 +62,11 @@ std::vector<std::uint8_t> logged_in_image_file(std::uint32_t capcode1) {
 }
 
 Scenario::Scenario(Port* port)
-    : pf{console, keyboard, clock, speaker, port != nullptr ? *port : no_port} {}
+    : cradle(port != nullptr ? *port : no_port, clock, Phases{}),
+      pf{console, keyboard, clock, speaker, cradle} {}
+
+Scenario::Scenario(Cradle& on)
+    : cradle(no_port, clock, Phases{}), pf{console, keyboard, clock, speaker, on} {}
 
 int Scenario::run() {
     if (!fs::exists(agent_file_name)) write_bytes(agent_file_name, default_agent_file());

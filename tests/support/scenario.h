@@ -11,6 +11,7 @@
 
 #include "core/system.h"
 #include "files/records.h"
+#include "platform/parallel_cradle.h"
 #include "platform/platform.h"
 #include "support/doubles.h"
 
@@ -44,6 +45,8 @@ std::vector<std::uint8_t> logged_in_image_file(std::uint32_t capcode1);
 class Scenario {
 public:
     explicit Scenario(Port* port = nullptr);
+    // On a cradle opened elsewhere, in place of its own.
+    explicit Scenario(Cradle& on);
 
     TempFolder folder;
     Console console{0x07};
@@ -52,6 +55,7 @@ public:
     TestClock clock;
     TestSpeaker speaker{clock};
     NoPort no_port;
+    ParallelCradle cradle;  // on the port given, its bases at none until login takes them
     Platform pf;
     State st{0x7095};
     FileRecords records;  // in the test's folder

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/parallel_cradle.h"
 #include "platform/platform.h"
 #include "sim/cradle_file.h"
 #include "support/doubles.h"
@@ -36,9 +37,10 @@ private:
         return std::get<std::unique_ptr<sim::Pager>>(std::move(pager));
     }
     std::unique_ptr<sim::Pager> pager_;
+    ParallelCradle cradle_{*pager_, clock, Phases{}, pager_->bios_bases()};
 
 public:
-    Platform pf{console, keyboard, clock, speaker, *pager_};
+    Platform pf{console, keyboard, clock, speaker, cradle_};
 };
 
 }  // namespace qt::test

@@ -16,7 +16,9 @@
 #include "app/options.h"
 #include "core/agent_file.h"
 #include "link/passes.h"
+#include "platform/parallel_cradle.h"
 #include "sim/cradle_file.h"
+#include "support/stepping_link.h"
 #include "support/scenario.h"
 
 namespace qt::test {
@@ -31,14 +33,33 @@ Options cradle(const std::string& name, bool named = true) {
     return o;
 }
 
-std::variant<std::unique_ptr<Port>, std::string> open(const Options& o, Clock& clock) {
+OpenedCradle open_cradle(const std::string& device, bool named, unsigned unit_us,
+                         const std::string& log_path, const std::string& log_heading,
+                         Clock& clock) {
+    return qt::open_cradle({.table = cradle_backends(),
+                            .device = device,
+                            .named = named,
+                            .phases = {.unit_us = unit_us},
+                            .log_path = log_path,
+                            .log_heading = log_heading},
+                           clock);
+}
+
+OpenedCradle open(const Options& o, Clock& clock) {
     return open_cradle(o.cradle, o.cradle_named, o.link_delay_us, o.port_log, "# a test run",
                        clock);
 }
 
-std::string error_of(std::variant<std::unique_ptr<Port>, std::string>& opened) {
+std::string error_of(OpenedCradle& opened) {
     auto* e = std::get_if<std::string>(&opened);
     return e == nullptr ? "" : *e;
+}
+
+// Every cradle of these names is on a parallel port, its bases taken as login takes them.
+ParallelCradle& parallel(OpenedCradle& opened) {
+    auto& cradle = dynamic_cast<ParallelCradle&>(*std::get<std::unique_ptr<Cradle>>(opened));
+    cradle.take_bases();
+    return cradle;
 }
 
 TEST(Cradle, SimFileMissingIsABlankPagerAndWritesLandInIt) {
@@ -46,11 +67,10 @@ TEST(Cradle, SimFileMissingIsABlankPagerAndWritesLandInIt) {
     TestClock clock;
     auto opened = open(cradle("sim:pager.bin"), clock);
     ASSERT_EQ(error_of(opened), "");
-    Scenario s(std::get<std::unique_ptr<Port>>(opened).get());
-    s.st.Lpt_addr = s.pf.port.bios_bases();
-    EXPECT_EQ(s.st.Lpt_addr[0], 0x378);
+    ParallelCradle& lines = parallel(opened);
+    Scenario s(lines);
+    EXPECT_EQ(lines.Lpt_addr[0], 0x378);
     s.st.old_16.fill(0x55);
-    Lines lines = cradle_lines(s.sys);
     read_pass(lines, PagerBytes(s.st.old_16.data(), pager_bytes));
     EXPECT_EQ(s.st.old_16[0], 0);
     EXPECT_EQ(s.st.old_16[6], 0x55);        // gap bytes are never read
@@ -72,7 +92,7 @@ TEST(Cradle, MissingPortNamedIsAnErrorButAbsentByDefaultIsNoPort) {
     EXPECT_NE(error_of(named).find("USB"), std::string::npos) << error_of(named);
     auto by_default = open(cradle("/dev/parport97", false), clock);
     ASSERT_EQ(error_of(by_default), "");
-    EXPECT_EQ(std::get<std::unique_ptr<Port>>(by_default)->bios_bases()[0], 0);
+    EXPECT_EQ(parallel(by_default).Lpt_addr[0], 0);
 }
 
 // Root opens a node whatever its mode, so root opens it as nobody, in a child.
@@ -100,10 +120,10 @@ TEST(Cradle, PortLogShowsEveryAccessOfAnEmptyCradle) {
     {
         auto opened = open(o, clock);
         ASSERT_EQ(error_of(opened), "");
-        Scenario s(std::get<std::unique_ptr<Port>>(opened).get());
-        s.st.Lpt_addr = s.pf.port.bios_bases();
-        Lines lines = cradle_lines(s.sys);
-        Link link(lines);
+        ParallelCradle& lines = parallel(opened);
+        TestClock link_clock;  // the link's waits; the log's clock stands still
+        (void)lines.use_clock(link_clock);
+        SteppingLink link(lines);
         clock.now_us_ = 1234;
         link.startr();
         EXPECT_EQ(link.R_byte(), 0xFF);
@@ -194,11 +214,11 @@ TEST(Cradle, PortLogAppendsEachRunAndFlushesAtTheEndOfAPass) {
     for (const char* heading : {"# first run", "# second run"}) {
         auto opened = open_cradle("empty", true, 1000, "port.log", heading, clock);
         ASSERT_EQ(error_of(opened), "");
-        Port& port = *std::get<std::unique_ptr<Port>>(opened);
-        port.out(0x378, 0x1C);
-        port.end_pass();
+        ParallelCradle& cradle = parallel(opened);
+        cradle.take(true, true);  // 0x1C
+        (void)cradle.end_pass();
         EXPECT_EQ(lines_of("port.log").back(), "0 w 378 1c");
-        port.in(0x379);
+        (void)cradle.sample();
     }
     EXPECT_EQ(lines_of("port.log"),
               (std::vector<std::string>{"# first run", "0 w 378 1c", "0 r 379 0", "# second run",
@@ -217,10 +237,10 @@ TEST(Cradle, PortLogThatCannotBeWrittenIsReportedOnceAtExit) {
         {
             auto opened = open_cradle("empty", true, 1000, "port.log", "# run", clock);
             if (!error_of(opened).empty()) std::_Exit(3);
-            Port& port = *std::get<std::unique_ptr<Port>>(opened);
+            ParallelCradle& cradle = parallel(opened);
             for (int pass = 0; pass < 3; ++pass) {
-                for (int n = 0; n < 1000; ++n) port.out(0x378, 0x1C);
-                port.end_pass();
+                for (int n = 0; n < 1000; ++n) cradle.take(true, true);  // 0x1C
+                (void)cradle.end_pass();
             }
         }
         std::_Exit(0);
@@ -275,8 +295,7 @@ TEST(Cradle, SimFileIsSavedAtTheEndOfAPassAndWhenThePagerGoes) {
     {
         auto opened = open(cradle("sim:pager.bin"), clock);
         ASSERT_EQ(error_of(opened), "");
-        Port& port = *std::get<std::unique_ptr<Port>>(opened);
-        Lines lines(port, port.bios_bases()[0], cradle_wiring, clock, 1000);
+        ParallelCradle& lines = parallel(opened);
         int blocks = 0;
         write_pass(lines, image, [&](int) {
             ++blocks;
@@ -299,10 +318,10 @@ TEST(Cradle, PortLogHoldsEveryPassOnceItEnds) {
     TestClock clock;
     Options o = cradle("empty");
     o.port_log = "port.log";
+    o.link_delay_us = 0;
     auto opened = open(o, clock);
     ASSERT_EQ(error_of(opened), "");
-    Port& port = *std::get<std::unique_ptr<Port>>(opened);
-    Lines lines(port, port.bios_bases()[0], cradle_wiring, clock, 0);
+    ParallelCradle& lines = parallel(opened);
     std::array<std::uint8_t, pager_bytes> buffer{};
     read_pass(lines, buffer);
     std::ifstream in("port.log");
@@ -319,19 +338,19 @@ TEST(Cradle, MissingDefaultPortSaysWhyNoPagerCanBeReached) {
     for (const char* log : {"", "port.log"}) {
         Options o = cradle("/dev/parport97", false);
         o.port_log = log;
+        o.link_delay_us = 0;
         auto opened = open(o, clock);
         ASSERT_EQ(error_of(opened), "");
-        Port& port = *std::get<std::unique_ptr<Port>>(opened);
-        Lines lines(port, port.bios_bases()[0], cradle_wiring, clock, 0);
+        ParallelCradle& lines = parallel(opened);
         std::array<std::uint8_t, pager_bytes> buffer{};
         const PassEnd end = read_pass(lines, buffer);
         EXPECT_TRUE(nothing_answered(buffer));
         EXPECT_EQ(end.port_fault, std::nullopt) << "no port is no fault of a port";
-        EXPECT_EQ(port.unreachable(), "cannot open /dev/parport97: No such file or directory")
+        EXPECT_EQ(lines.unreachable(), "cannot open /dev/parport97: No such file or directory")
             << log;
     }
     auto sim = open(cradle("empty"), clock);
-    EXPECT_EQ(std::get<std::unique_ptr<Port>>(sim)->unreachable(), std::nullopt);
+    EXPECT_EQ(std::get<std::unique_ptr<Cradle>>(sim)->unreachable(), std::nullopt);
 }
 
 }  // namespace

@@ -6,7 +6,10 @@
 #include <numeric>
 
 #include "link/passes.h"
+#include "support/stepping_link.h"
+#include "platform/parallel_cradle.h"
 #include "support/recording_port.h"
+#include "support/stepping_link.h"
 
 namespace qt::test {
 namespace {
@@ -16,8 +19,8 @@ constexpr unsigned unit = 1000;
 struct LinkFixture : ::testing::Test {
     TestClock clock;
     RecordingPort port{clock};
-    Lines lines{port, 0x378, cradle_wiring, clock, unit};
-    Link link{lines};
+    ParallelCradle lines{port, clock, {.unit_us = unit}, {0x378, 0}};
+    SteppingLink link{lines};
 
     // Units waited between consecutive data register writes, from the first write on.
     std::vector<std::uint64_t> gaps() const {
@@ -90,8 +93,8 @@ TEST_F(LinkFixture, StopIsClockHighWithDataLowThenBusFree) {
 }
 
 TEST_F(LinkFixture, NoListedPortDrivesNothingAndReadsFF) {
-    Lines none(port, 0, cradle_wiring, clock, unit);
-    Link bare(none);
+    ParallelCradle none(port, clock, {.unit_us = unit}, {0, 0});
+    SteppingLink bare(none);
     bare.startw();
     EXPECT_EQ(bare.R_byte(), 0xFF);
     bare.stop();
@@ -100,10 +103,10 @@ TEST_F(LinkFixture, NoListedPortDrivesNothingAndReadsFF) {
 
 // The waits of the block sequences add up as the link's timing says: 438 and 402 units.
 TEST_F(LinkFixture, BlockSequencesTakeTheirWaits) {
-    block_read(link, 0x08);
+    block_read(link.link, 0x08);
     EXPECT_EQ(clock.now_us(), 438 * unit);
     const std::uint64_t before = clock.now_us();
-    block_write(link, 0x08, {1, 2, 3, 4, 5, 6});
+    block_write(link.link, 0x08, {1, 2, 3, 4, 5, 6});
     EXPECT_EQ(clock.now_us() - before, 402 * unit);
 }
 
@@ -114,7 +117,7 @@ TEST_F(LinkFixture, PassesReadTheDataLineOnceWithTheBusFree) {
     for (bool writing : {false, true}) {
         TestClock bare_clock;
         RecordingPort bare(bare_clock);
-        Lines bare_lines(bare, 0x378, cradle_wiring, bare_clock, unit);
+        ParallelCradle bare_lines(bare, bare_clock, {.unit_us = unit}, {0x378, 0});
         Link sequences(bare_lines);
         sequences.startw();
         for (int k = 0; k < pager_blocks; ++k) {
@@ -150,8 +153,8 @@ TEST_F(LinkFixture, ADataLineLowWithTheBusFreeIsNoPager) {
 }
 
 TEST_F(LinkFixture, UnitWaitFollowsTheSetting) {
-    Lines quarter(port, 0x378, cradle_wiring, clock, 250);
-    Link slow(quarter);
+    ParallelCradle quarter(port, clock, {.unit_us = 250}, {0x378, 0});
+    SteppingLink slow(quarter);
     slow.startw();
     EXPECT_EQ(clock.now_us(), 31 * 250u);
 }

@@ -58,7 +58,7 @@ struct Box {
     Scenario s;
     WatchedKeys keys;
     Keyboard keyboard{keys, s.console};
-    Platform pf{s.console, keyboard, s.clock, s.speaker, s.no_port};
+    Platform pf{s.console, keyboard, s.clock, s.speaker, s.cradle};
     System sys{s.st, pf};
     Shows shows{s.clock};
 };

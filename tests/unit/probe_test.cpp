@@ -120,7 +120,8 @@ TEST(Probe, ALineThatLiesOrAPortThatFailsIsNoAnswer) {
         LineFaults line(slot);
         line.stuck = c.stuck;
         line.fail_after = c.fail_after;
-        EXPECT_EQ(probe_cradle(line, shell), c.status);
+        ParallelCradle cradle(line, clock, Phases{});
+        EXPECT_EQ(probe_cradle(cradle, shell), c.status);
         EXPECT_EQ((c.status == 2 ? err : out).str(), c.verdict + "\n");
         EXPECT_EQ((c.status == 2 ? out : err).str(), "");
     }

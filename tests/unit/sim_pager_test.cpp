@@ -8,6 +8,7 @@
 #include "link/passes.h"
 #include "sim/cradle_file.h"
 #include "sim/pager.h"
+#include "support/stepping_link.h"
 #include "support/doubles.h"
 #include "support/scenario.h"
 
@@ -36,11 +37,11 @@ sim::Memory counting_memory() {
 struct SimFixture : ::testing::Test {
     TestClock clock;
     sim::Pager pager{clock, 1000, counting_memory()};
-    Lines lines = lines_at(1000);
+    ParallelCradle lines = lines_at(1000);
     std::array<std::uint8_t, 64> buffer{};
 
-    Lines lines_at(unsigned unit_us) {
-        return {pager, pager.bios_bases()[0], cradle_wiring, clock, unit_us};
+    ParallelCradle lines_at(unsigned unit_us) {
+        return {pager, clock, {.unit_us = unit_us}, {pager.bios_bases()[0], 0}};
     }
 };
 
@@ -79,15 +80,15 @@ TEST_F(SimFixture, WritePassShowsExactlyTheBlockWriteSequencesAndStoresThe48Byte
 
 TEST_F(SimFixture, InstantLinkIsNoFaultForAnInstantPager) {
     sim::Pager instant(clock, 0, counting_memory());
-    Lines fast(instant, instant.bios_bases()[0], cradle_wiring, clock, 0);
+    ParallelCradle fast(instant, clock, {.unit_us = 0}, {instant.bios_bases()[0], 0});
     read_pass(fast, buffer);
     EXPECT_EQ(faults_of(instant), "");
     EXPECT_EQ(buffer[13], 0x40 + 13);
 }
 
 TEST_F(SimFixture, LinkFasterThanTheUnitIsAPhaseFault) {
-    Lines hasty = lines_at(500);
-    Link link(hasty);
+    ParallelCradle hasty = lines_at(500);
+    SteppingLink link(hasty);
     link.startw();
     ASSERT_FALSE(pager.faults().empty());
     EXPECT_EQ(pager.faults()[0].kind, sim::FaultKind::phase_too_short) << faults_of(pager);
@@ -138,28 +139,28 @@ TEST_F(RawLine, ClockPulseShorterThanTheUnitIsAPhaseFault) {
 }
 
 TEST_F(SimFixture, PagerAnswersReadsOnlyAfterTheReadDataCommand) {
-    Link link(lines);
+    SteppingLink link(lines);
     link.startr();  // no data command yet: the pager stays silent
     EXPECT_EQ(link.R_byte(), 0xFF);
     link.stop();
-    EXPECT_EQ(block_read(link, 0x20), (Block{0x60, 0x61, 0x62, 0x63, 0x64, 0x65}));
+    EXPECT_EQ(block_read(link.link, 0x20), (Block{0x60, 0x61, 0x62, 0x63, 0x64, 0x65}));
 }
 
 TEST_F(SimFixture, RemovedPagerNoLongerAnswersNorStores) {
     pager.remove_after_blocks(1);
-    Link link(lines);
+    SteppingLink link(lines);
     link.startw();
-    EXPECT_EQ(block_read(link, 0)[0], 0x40);
-    block_write(link, 8, {1, 2, 3, 4, 5, 6});
+    EXPECT_EQ(block_read(link.link, 0)[0], 0x40);
+    block_write(link.link, 8, {1, 2, 3, 4, 5, 6});
     EXPECT_EQ(pager.memory()[8], 0x48);
-    EXPECT_EQ(block_read(link, 0), (Block{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
+    EXPECT_EQ(block_read(link.link, 0), (Block{0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF}));
 }
 
 TEST_F(SimFixture, FlippedBitLandsInTheNamedDataByte) {
     pager.flip_bit(2, 4);
-    Link link(lines);
+    SteppingLink link(lines);
     link.startw();
-    block_write(link, 16, {1, 2, 3, 4, 5, 6});
+    block_write(link.link, 16, {1, 2, 3, 4, 5, 6});
     EXPECT_EQ(pager.memory()[18], 3 ^ 0x10);
     EXPECT_EQ(pager.memory()[19], 4);
 }
@@ -167,11 +168,11 @@ TEST_F(SimFixture, FlippedBitLandsInTheNamedDataByte) {
 // However long a run goes, the trace keeps the latest transactions only, the last pass whole.
 TEST_F(SimFixture, TraceKeepsTheLatestTransactionsOnly) {
     sim::Pager fresh(clock, 0, counting_memory());
-    Lines once(fresh, fresh.bios_bases()[0], cradle_wiring, clock, 0);
+    ParallelCradle once(fresh, clock, {.unit_us = 0}, {fresh.bios_bases()[0], 0});
     read_pass(once, buffer);
     const std::vector<std::string> pass = fresh.trace();
 
-    Lines fast = lines_at(0);
+    ParallelCradle fast = lines_at(0);
     for (int n = 0; n < 100; ++n) read_pass(fast, buffer);  // 8100 transactions
     const std::vector<std::string>& trace = pager.trace();
     ASSERT_GE(trace.size(), pass.size());
@@ -226,16 +227,16 @@ struct FilePager : ::testing::Test {
         ASSERT_TRUE(std::holds_alternative<std::unique_ptr<sim::Pager>>(opened));
         pager = std::move(std::get<std::unique_ptr<sim::Pager>>(opened));
     }
-    Lines lines() { return {*pager, sim::Pager::base, cradle_wiring, clock, 0}; }
+    ParallelCradle lines() { return {*pager, clock, {.unit_us = 0}, {sim::Pager::base, 0}}; }
     // The 48 bytes a read pass gets, and whether the data line read high with the bus free.
     std::pair<std::vector<std::uint8_t>, bool> read() {
         std::array<std::uint8_t, 64> buffer{};
-        Lines l = lines();
+        ParallelCradle l = lines();
         const PassEnd end = read_pass(l, buffer);
         return {transferred(buffer), end.line_free};
     }
     void write(const sim::Memory& m, const Progress& progress = {}) {
-        Lines l = lines();
+        ParallelCradle l = lines();
         write_pass(l, m, progress);
     }
 };
@@ -345,10 +346,10 @@ TEST_F(FilePager, MemoryOfAPagerThatWentNeverLandsOnAFile) {
 
         put_in(filled(0x11));
         EXPECT_EQ(read().first, transferred(filled(0x11)));
-        Lines l = lines();
-        Link link(l);
+        ParallelCradle l = lines();
+        SteppingLink link(l);
         link.startw();
-        block_write(link, 0, {7, 7, 7, 7, 7, 7});
+        block_write(link.link, 0, {7, 7, 7, 7, 7, 7});
         go();
         pager.reset();
         EXPECT_EQ(fs::exists("pager.bin"), swapped);
