@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Lists the includes between rooms and fails on one that points up or sideways: platform includes
-# nothing of the system, sim only the port and clock interfaces and the whole-file routines, and
-# nothing includes app/.
+# nothing of the system, sim only the port and clock interfaces and the whole-file routines, link
+# neither the widget kit nor a screen, and nothing includes app/. The cradle back-ends (the port
+# behind a parallel port cradle, each port, the simulated pager) are app's alone to know: the
+# rooms below see the cradle's lines only.
 # Usage: includes.sh [SOURCE_ROOT]
 set -euo pipefail
 cd "${1:-$(dirname "$0")/../..}"
@@ -14,7 +16,7 @@ declare -A may=(
   [core]="platform"
   [get]="core platform"
   [screen]="get core platform"
-  [link]="get core platform"
+  [link]="core platform"
   [files]="get core platform"
   [editor]="link files screen get core platform"
   [app]="editor link files screen get core sim platform"
@@ -24,6 +26,9 @@ room_of() {  # src/get/x.cpp -> get, sim/x.h -> sim
   local path=${1#src/}
   echo "${path%%/*}"
 }
+
+# What only app, of the rooms of the system, may include (the back-ends themselves aside).
+backends="platform/port.h platform/parallel_cradle.h platform/ppdev_port.h platform/port_log.h sim"
 
 bad=0
 declare -A arrows=()
@@ -40,6 +45,14 @@ while IFS=: read -r file _ line; do
   if [ $allowed = no ]; then
     echo "forbidden: $file includes $target ($from -> $to)" >&2
     bad=1
+  fi
+  if [ "$from" != app ] && [ "$from" != platform ] && [ "$from" != sim ]; then
+    for backend in $backends; do
+      if [ "$backend" = "$target" ] || [ "$backend" = "$to" ]; then
+        echo "forbidden: $file includes the back-end $target, which only app knows" >&2
+        bad=1
+      fi
+    done
   fi
 done < <(grep -rn --include='*.h' --include='*.cpp' '^#include "' src sim)
 
