@@ -11,14 +11,14 @@
 #include <filesystem>
 
 #include "asked_waits.h"
+#include "editor/transfers.h"
 #include "files/records.h"
 #include "link/passes.h"
-#include "screen/transfer_texts.h"
-#include "editor/transfers.h"
 #include "min_max.h"
 #include "platform/linux_clock.h"
 #include "platform/parallel_cradle.h"
 #include "platform/platform.h"
+#include "screen/transfer_texts.h"
 #include "sim/pager.h"
 
 namespace {

@@ -126,7 +126,8 @@ struct Shared {
 BatchRun batch_on(const SimFolder& folder, Shared& shared, std::size_t cradles) {
     std::vector<std::unique_ptr<SimCradle>> rigs;
     for (std::size_t i = 0; i < cradles; ++i) {
-        rigs.push_back(std::make_unique<SimCradle>(folder.pager_file("cradle" + std::to_string(i))));
+        rigs.push_back(
+            std::make_unique<SimCradle>(folder.pager_file("cradle" + std::to_string(i))));
         rigs.back()->share(shared.records, shared.batch);
     }
 

@@ -70,7 +70,8 @@ bool save_pager_file(const std::string& path, const Memory& memory) {
 }
 
 std::variant<std::unique_ptr<Pager>, std::string> open_pager_file(const std::string& path,
-                                                                  Clock& clock, unsigned unit_us) {
+                                                                  Clock& clock, unsigned unit_us,
+                                                                  unsigned read_half_us) {
     auto seen = std::make_shared<Seen>(Seen{path, stamp_of(path)});
     Memory memory{};
     if (seen->stamp->fault != ENOENT) {
@@ -78,7 +79,7 @@ std::variant<std::unique_ptr<Pager>, std::string> open_pager_file(const std::str
         if (const auto* why = std::get_if<std::string>(&read)) return *why;
         memory = std::get<Memory>(read);
     }
-    auto pager = std::make_unique<Pager>(clock, unit_us, memory);
+    auto pager = std::make_unique<Pager>(clock, unit_us, memory, read_half_us);
     Pager* p = pager.get();
     pager->on_pass_start = [seen, p] {
         const Stamp now = stamp_of(seen->path);
@@ -106,8 +107,8 @@ std::variant<std::unique_ptr<Pager>, std::string> open_pager_file(const std::str
     return pager;
 }
 
-std::unique_ptr<Pager> empty_cradle(Clock& clock, unsigned unit_us) {
-    auto pager = std::make_unique<Pager>(clock, unit_us);
+std::unique_ptr<Pager> empty_cradle(Clock& clock, unsigned unit_us, unsigned read_half_us) {
+    auto pager = std::make_unique<Pager>(clock, unit_us, Memory{}, read_half_us);
     pager->remove();
     return pager;
 }

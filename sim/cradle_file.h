@@ -20,9 +20,11 @@ namespace qt::sim {
 // data and when the pager goes, unless the file changed during the pass: the memory of a
 // pager taken out or swapped away never lands on a file. A pager whose file cannot be written
 // counts as taken out, so the programming's read-back reports the failure.
+// unit_us and read_half_us are the pager's shortest phases (see Pager).
 std::variant<std::unique_ptr<Pager>, std::string> open_pager_file(const std::string& path,
-                                                                  Clock& clock, unsigned unit_us);
-std::unique_ptr<Pager> empty_cradle(Clock& clock, unsigned unit_us);
+                                                                  Clock& clock, unsigned unit_us,
+                                                                  unsigned read_half_us = 0);
+std::unique_ptr<Pager> empty_cradle(Clock& clock, unsigned unit_us, unsigned read_half_us = 0);
 
 bool save_pager_file(const std::string& path, const Memory& memory);
 

@@ -31,8 +31,8 @@ std::string to_string(const Fault& fault) {
            fault.what;
 }
 
-Pager::Pager(Clock& clock, unsigned unit_us, const Memory& memory)
-    : clock_(clock), unit_us_(unit_us), memory_(memory) {}
+Pager::Pager(Clock& clock, unsigned unit_us, const Memory& memory, unsigned read_half_us)
+    : clock_(clock), unit_us_(unit_us), read_half_us_(read_half_us), memory_(memory) {}
 
 Pager::~Pager() { end_pass(); }
 
@@ -93,9 +93,9 @@ void Pager::fault(FaultKind kind, std::string what) {
     faults_.push_back({kind, clock_.now_us(), std::move(what)});
 }
 
-void Pager::check_phase(std::uint64_t since, const char* phase) {
+void Pager::check_phase(std::uint64_t since, const char* phase, unsigned shortest) {
     const std::uint64_t took = clock_.now_us() - since;
-    if (took < unit_us_)
+    if (took < shortest)
         fault(FaultKind::phase_too_short,
               std::string(phase) + " of " + std::to_string(took) + " us");
 }
@@ -114,9 +114,9 @@ void Pager::set_data(bool pc_low) {
     if (clock_high_) {
         // A start or stop must wait for the later of the clock's rise and the data's last move.
         if (before)
-            check_phase(std::max(rise_us_, previous), "start set-up");
+            check_phase(std::max(rise_us_, previous), "start set-up", unit_us_);
         else
-            check_phase(rise_us_, "stop set-up");
+            check_phase(rise_us_, "stop set-up", unit_us_);
         condition(before);
     }
 }
@@ -125,6 +125,7 @@ void Pager::clock_rise() {
     clock_high_ = true;
     const std::uint64_t now = clock_.now_us();
     if (frame_ != Frame::none) ++rises_;
+    if (frame_ == Frame::read) check_phase(fall_us_, "read clock low", read_half_us_);
     if (frame_ == Frame::write) {
         if (rises_ <= 8) shift_ = static_cast<std::uint8_t>(shift_ << 1 | (data_high() ? 1 : 0));
         // Known only at the fall: a rise that a start or stop follows is no bit.
@@ -137,11 +138,11 @@ void Pager::clock_fall() {
     clock_high_ = false;
     const std::uint64_t now = clock_.now_us();
     if (start_hold_pending_) {
-        check_phase(start_us_, "start hold");
+        check_phase(start_us_, "start hold", unit_us_);
         start_hold_pending_ = false;
     }
     if (rises_ > 0 && frame_ == Frame::write) {
-        check_phase(rise_us_, "clock high");
+        check_phase(rise_us_, "clock high", unit_us_);
         if (setup_short_pending_)
             fault(FaultKind::phase_too_short, "data set-up before clock " + std::to_string(rises_));
         setup_short_pending_ = false;
@@ -151,6 +152,7 @@ void Pager::clock_fall() {
             shift_ = 0;
         }
     } else if (rises_ > 0 && frame_ == Frame::read) {
+        check_phase(rise_us_, "read clock high", read_half_us_);
         if (rises_ < 8) {
             present_bit();
         } else if (rises_ == 8) {

@@ -29,7 +29,8 @@ using Memory = std::array<std::uint8_t, 64>;
 enum class FaultKind {
     data_while_clock_high,  // data moved while the clock was high where no start or stop may come
     byte_cut_short,         // a start or stop came inside a byte
-    phase_too_short,        // a set-up, clock or condition phase shorter than the unit wait
+    phase_too_short,        // a set-up, clock or condition phase shorter than the unit wait, or
+                            // a clock phase of a byte read shorter than its half-period
 };
 
 struct Fault {
@@ -43,8 +44,9 @@ class Pager final : public Port {
 public:
     static constexpr std::uint16_t base = 0x378;
 
-    // unit_us is the shortest phase the link promises where it waits.
-    Pager(Clock& clock, unsigned unit_us, const Memory& memory = {});
+    // unit_us is the shortest phase the link promises where it waits, read_half_us the shortest
+    // clock phase of a byte read, where it does not.
+    Pager(Clock& clock, unsigned unit_us, const Memory& memory = {}, unsigned read_half_us = 0);
     ~Pager() override;
     Pager(const Pager&) = delete;
     Pager& operator=(const Pager&) = delete;
@@ -90,13 +92,14 @@ private:
     void present_bit();
     void close_transaction(bool by_stop);
     void fault(FaultKind kind, std::string what);
-    void check_phase(std::uint64_t since, const char* phase);
+    void check_phase(std::uint64_t since, const char* phase, unsigned shortest);
     bool data_high() const { return !pc_low_ && !pager_low_; }
     void token(const std::string& text);
     void begin_pass();
 
     Clock& clock_;
     unsigned unit_us_;
+    unsigned read_half_us_;
     Memory memory_;
     bool present_ = true;
     int blocks_left_ = -1;

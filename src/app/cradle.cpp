@@ -36,13 +36,14 @@ std::string shell_word(const std::string& word) {
 
 // The port log, appended to, in front of a port.
 PortTap port_log(const std::string& path, const std::string& heading, Clock& clock) {
-    return [path, heading, &clock](std::unique_ptr<Port> port)
-               -> std::variant<std::unique_ptr<Port>, std::string> {
+    return [path, heading, &clock](
+               std::unique_ptr<Port> port) -> std::variant<std::unique_ptr<Port>, std::string> {
         auto opened = AppendFile::open(path, AppendFile::Access::write);
         if (const int* fault = std::get_if<int>(&opened))
             return "cannot write the port log " + path + ": " + read_fault_text(*fault);
         std::FILE* file = ::fdopen(std::get<AppendFile>(opened).fd(), "a");
-        if (file == nullptr) return "cannot write the port log " + path + ": " + std::strerror(errno);
+        if (file == nullptr)
+            return "cannot write the port log " + path + ": " + std::strerror(errno);
         (void)std::get<AppendFile>(opened).release();  // the stream closes it
         return std::make_unique<PortLog>(std::move(port), clock, PortLog::File{file, path},
                                          heading);
@@ -87,10 +88,10 @@ std::string cradle_choices(CradleBackends table, std::size_t width) {
         const CradleBackend& row = table[i];
         if (i > 0) words += i + 1 == table.size() ? ", or " : ", ";
         const bool by_default = backend_for(table, default_cradle) == &row;
-        words += std::string(row.usage) + " (" +
-                 (by_default ? "default " + std::string(default_cradle)
-                             : std::string(row.description)) +
-                 ")";
+        words +=
+            std::string(row.usage) + " (" +
+            (by_default ? "default " + std::string(default_cradle) : std::string(row.description)) +
+            ")";
     }
     std::string text, line;
     std::size_t at = 0;

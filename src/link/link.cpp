@@ -58,6 +58,7 @@ void Link::W_byte(std::uint8_t o_data) {
 // as the byte read's half-period allows.
 Link::ByteRead Link::R_byte() {
     block_.release(false);  // clock low, data released
+    block_.hold();          // since the last byte's ninth clock fell
     ByteRead read{block_.samples()};
     for (int i = 0; i < 8; ++i) {
         block_.clock(true);

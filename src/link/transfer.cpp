@@ -38,7 +38,8 @@ void record(TransferView& view, TransferRecord& rec, Outcome outcome) {
 
 // What a failed transfer tells besides its outcome: the port's fault, or why no pager can be
 // reached through this port at all.
-std::optional<std::string> why_failed(const TransferContext& cx, const std::optional<std::string>& fault) {
+std::optional<std::string> why_failed(const TransferContext& cx,
+                                      const std::optional<std::string>& fault) {
     return fault ? fault : cx.cradle.unreachable();
 }
 
@@ -61,7 +62,8 @@ Outcome agent_code_check(TransferContext& cx, TransferView& view, TransferRecord
 
 // The batch's capcodes for this programming, set in the working image: none when the list
 // is done.
-std::optional<Outcome> take_from_batch(TransferContext& cx, TransferView& view, TransferRecord& rec) {
+std::optional<Outcome> take_from_batch(TransferContext& cx, TransferView& view,
+                                       TransferRecord& rec) {
     const auto taken = cx.batch->take(cx.st);
     if (taken) {
         rec.took(*taken);

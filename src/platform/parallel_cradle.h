@@ -69,7 +69,7 @@ private:
     Clock* clock_;
     Phases phases_;
     Wiring wiring_ = cradle_wiring;
-    std::uint8_t copy_;  // the data register as last written
+    std::uint8_t copy_;          // the data register as last written
     std::uint64_t edge_us_ = 0;  // when the clock last moved
 };
 

@@ -7,8 +7,8 @@
 
 #include <regex>
 
-#include "get/lines.h"
 #include "editor/transfers.h"
+#include "get/lines.h"
 #include "platform/program_end.h"
 #include "screen/batch_line.h"
 #include "sim/pager.h"

@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "core/batch.h"
-#include "files/records.h"
 #include "editor/transfers.h"
+#include "files/records.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
 #include "support/unattended.h"

@@ -12,8 +12,8 @@
 #include <set>
 #include <thread>
 
-#include "files/records.h"
 #include "editor/transfers.h"
+#include "files/records.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
 #include "support/unattended.h"

@@ -14,8 +14,8 @@
 
 #include "core/agent_file.h"
 #include "core/image_texts.h"
-#include "get/lines.h"
 #include "editor/transfers.h"
+#include "get/lines.h"
 #include "platform/program_end.h"
 #include "screen/settings_screen.h"
 #include "sim/pager.h"

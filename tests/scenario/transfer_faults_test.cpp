@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "app/cradle.h"
-#include "get/lines.h"
 #include "editor/transfers.h"
+#include "get/lines.h"
 #include "support/cradle_slot.h"
 #include "support/line_faults.h"
 #include "support/scenario.h"

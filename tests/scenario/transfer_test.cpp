@@ -4,8 +4,8 @@
 #include <filesystem>
 
 #include "core/capcode_step.h"
-#include "get/lines.h"
 #include "editor/transfers.h"
+#include "get/lines.h"
 #include "sim/cradle_file.h"
 #include "sim/pager.h"
 #include "support/cradle_slot.h"

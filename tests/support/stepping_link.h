@@ -12,14 +12,22 @@ namespace qt::test {
 struct SteppingLink {
     explicit SteppingLink(Cradle& cradle) : link(cradle) {}
 
-    void startw() { step([this] { link.startw(); }); }
-    void startr() { step([this] { link.startr(); }); }
-    void W_byte(std::uint8_t o_data) { step([this, o_data] { link.W_byte(o_data); }); }
+    void startw() {
+        step([this] { link.startw(); });
+    }
+    void startr() {
+        step([this] { link.startr(); });
+    }
+    void W_byte(std::uint8_t o_data) {
+        step([this, o_data] { link.W_byte(o_data); });
+    }
     std::uint8_t R_byte() {
         const Link::ByteRead read = link.R_byte();
         return Link::byte(link.run(), read);
     }
-    void stop() { step([this] { link.stop(); }); }
+    void stop() {
+        step([this] { link.stop(); });
+    }
 
     Link link;
 

@@ -18,8 +18,8 @@
 #include "link/passes.h"
 #include "platform/parallel_cradle.h"
 #include "sim/cradle_file.h"
-#include "support/stepping_link.h"
 #include "support/scenario.h"
+#include "support/stepping_link.h"
 
 namespace qt::test {
 namespace {

@@ -6,7 +6,6 @@
 #include <numeric>
 
 #include "link/passes.h"
-#include "support/stepping_link.h"
 #include "platform/parallel_cradle.h"
 #include "support/recording_port.h"
 #include "support/stepping_link.h"

@@ -8,9 +8,9 @@
 #include "link/passes.h"
 #include "sim/cradle_file.h"
 #include "sim/pager.h"
-#include "support/stepping_link.h"
 #include "support/doubles.h"
 #include "support/scenario.h"
+#include "support/stepping_link.h"
 
 namespace qt::test {
 namespace {
@@ -92,6 +92,40 @@ TEST_F(SimFixture, LinkFasterThanTheUnitIsAPhaseFault) {
     link.startw();
     ASSERT_FALSE(pager.faults().empty());
     EXPECT_EQ(pager.faults()[0].kind, sim::FaultKind::phase_too_short) << faults_of(pager);
+}
+
+// The byte read's clock phases last the half-period the cradle holds them for; the pager faults
+// each one that is shorter than its own. At 0, as on a parallel port, the read has no waits.
+TEST(ReadHalfPeriod, HeldByTheCradleAndCheckedByThePager) {
+    struct Case {
+        unsigned cradle_half, pager_half;
+        std::size_t faults;     // 16 phases per byte read, each too short or none
+        std::uint64_t held_us;  // the waits a read pass adds to a read at half-period 0
+    };
+    const Case cases[] = {
+        {0, 0, 0, 0},
+        {5, 5, 0, 48ull * 16 * 5},  // the first low phase follows two units of waits already
+        {5, 0, 0, 48ull * 16 * 5},
+        {0, 5, 48ull * 16, 0},
+        {3, 5, 48ull * 16, 48ull * 16 * 3},
+    };
+    std::uint64_t plain_us = 0;
+    for (const Case& c : cases) {
+        TestClock clock;
+        sim::Pager pager(clock, 10, counting_memory(), c.pager_half);
+        ParallelCradle cradle(pager, clock, {.unit_us = 10, .read_half_us = c.cradle_half},
+                              {sim::Pager::base, 0});
+        std::array<std::uint8_t, 64> buffer{};
+        read_pass(cradle, buffer);
+        const std::string name =
+            std::to_string(c.cradle_half) + " / " + std::to_string(c.pager_half);
+        EXPECT_EQ(buffer[13], 0x40 + 13) << name;
+        EXPECT_EQ(pager.faults().size(), c.faults) << name << "\n" << faults_of(pager);
+        for (const sim::Fault& f : pager.faults())
+            EXPECT_EQ(f.kind, sim::FaultKind::phase_too_short) << to_string(f);
+        if (c.cradle_half == 0) plain_us = clock.now_us();
+        EXPECT_EQ(clock.now_us() - plain_us, c.held_us) << name;
+    }
 }
 
 // Line levels as the cradle sees them, written one unit apart.
