@@ -17,4 +17,15 @@ if [ -z "$help_cmds" ] || [ "$help_cmds" != "$man_cmds" ]; then
   diff <(echo "$help_cmds") <(echo "$man_cmds") || true
   exit 1
 fi
+# Every cradle back-end that --help lists (each "NAME (what it is)" of --cradle) is in the manual.
+cradles=$("$qtprog" --help | sed -n '/^  --cradle /,/^  --[a-z]/p' | sed '$d' |
+  sed 's/^  --cradle DEVICE//' | tr -s ' \n' ' ' | grep -oE '[^ ,(]+ \(' | sed 's/ ($//')
+[ -n "$cradles" ] || { echo "--help lists no cradle"; exit 1; }
+plain_manual=$(sed -E 's/\\f[BIRP]//g; s/\\-/-/g' "$manual")
+for cradle in $cradles; do
+  if ! grep -qF -- "$cradle" <<<"$plain_manual"; then
+    echo "the manual does not name the cradle $cradle"
+    exit 1
+  fi
+done
 "$qtprog" --version | grep -q "^qtprog [0-9]"
