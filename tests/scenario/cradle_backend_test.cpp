@@ -3,19 +3,17 @@
 // each block whole, as a chip rendering waveforms would, in front of the simulated pager. The
 // shell's read, verify and program run through it as through any other.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <sstream>
 #include <vector>
 
 #include "app/cradle.h"
 #include "app/shell.h"
 #include "core/agent_file.h"
-#include "platform/stop_request.h"
 #include "sim/cradle_file.h"
 #include "support/cradle_slot.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
+#include "support/shell_run.h"
 
 namespace qt::test {
 namespace {
@@ -109,28 +107,6 @@ std::vector<CradleBackend> with_block_lines() {
     return table;
 }
 
-struct Ran {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-Ran run(Subcommand command, Args args, CradleBackends table) {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-    const std::string line = std::string(agent_password) + "\n";
-    (void)!::write(fds[1], line.data(), line.size());
-    ::close(fds[1]);
-    args.insert(args.end(), {"--password-fd", std::to_string(fds[0]), "--link-delay-us", "0"});
-    std::ostringstream out, err;
-    TestClock clock;
-    Shell shell{out, err, clock, "/dev", table};
-    const int status = command(args, shell);
-    ::close(fds[0]);
-    stop_requested = 0;
-    return {status, out.str(), err.str()};
-}
-
 TEST(CradleBackends, ARowOfItsOwnReadsVerifiesAndProgramsThroughItsLines) {
     TempFolder folder;
     write_bytes(agent_file_name, default_agent_file());
@@ -140,7 +116,8 @@ TEST(CradleBackends, ARowOfItsOwnReadsVerifiesAndProgramsThroughItsLines) {
     const std::vector<CradleBackend> table = with_block_lines();
     handed = {};
 
-    const Ran program = run(program_command, {"--cradle", "blocks:pager.bin", "image.bin"}, table);
+    const Ran program =
+        run(program_command, {"--cradle", "blocks:pager.bin", "image.bin"}, agent_password, table);
     EXPECT_EQ(program.status, 0) << program.err;
     const auto image = read_bytes("image.bin");
     const auto pager = read_bytes("pager.bin");
@@ -155,10 +132,12 @@ TEST(CradleBackends, ARowOfItsOwnReadsVerifiesAndProgramsThroughItsLines) {
     EXPECT_EQ(handed.passes, 3u);
     EXPECT_EQ(handed.blocks, 3u * (1 + 8));
 
-    const Ran verify = run(verify_command, {"--cradle", "blocks:pager.bin", "image.bin"}, table);
+    const Ran verify =
+        run(verify_command, {"--cradle", "blocks:pager.bin", "image.bin"}, agent_password, table);
     EXPECT_EQ(verify.status, 0) << verify.err;
 
-    const Ran read = run(read_command, {"--cradle", "blocks:pager.bin", "-o", "read.bin"}, table);
+    const Ran read = run(read_command, {"--cradle", "blocks:pager.bin", "-o", "read.bin"},
+                         agent_password, table);
     EXPECT_EQ(read.status, 0) << read.err;
     const auto got = read_bytes("read.bin");
     for (std::size_t n = 0; n < 64; ++n) {
@@ -196,10 +175,8 @@ TEST(CradleBackends, TheSameCradleTwiceIsAUsageError) {
         {"empty", "empty"},
     };
     for (const Case& c : cases) {
-        const Ran ran =
-            run(program_command,
-                {"--watch", "--count", "1", "--cradle", c.first, "--cradle", c.second, "image.bin"},
-                cradle_backends());
+        const Ran ran = run(program_command, {"--watch", "--count", "1", "--cradle", c.first,
+                                              "--cradle", c.second, "image.bin"});
         EXPECT_EQ(ran.status, 2) << c.second;
         EXPECT_EQ(ran.err, "qtprog program: --cradle " + c.second + " is the cradle " + c.first +
                                " again\nTry 'qtprog program --help' for more information.\n");

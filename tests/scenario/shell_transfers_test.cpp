@@ -18,6 +18,7 @@
 #include "support/cradle_slot.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
+#include "support/shell_run.h"
 #include "support/watchdog.h"
 
 namespace qt::test {
@@ -28,34 +29,6 @@ using std::chrono::milliseconds;
 using std::chrono::seconds;
 
 constexpr std::uint8_t agent = 0x12;
-
-struct Ran {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-// A subcommand run with the agent password on a pipe, at unit 0 on the simulated cradle.
-Ran run(Subcommand command, Args args, std::string_view password = agent_password) {
-    int fds[2];
-    if (::pipe(fds) != 0) throw std::runtime_error("pipe");
-    const std::string line = std::string(password) + "\n";
-    (void)!::write(fds[1], line.data(), line.size());
-    ::close(fds[1]);
-    args.insert(args.end(), {"--password-fd", std::to_string(fds[0]), "--link-delay-us", "0"});
-    std::ostringstream out, err;
-    TestClock clock;
-    Shell shell{out, err, clock};
-    int status = 0;
-    {
-        Watchdog watchdog(seconds(120));
-        status = command(args, shell);
-        EXPECT_FALSE(watchdog.fired()) << "stopped by the watchdog: " << out.str() << err.str();
-    }
-    ::close(fds[0]);
-    stop_requested = 0;
-    return {status, out.str(), err.str()};
-}
 
 void write_pager(const fs::path& file, const sim::Memory& m) {
     write_bytes(file, std::vector<std::uint8_t>(m.begin(), m.end()));
