@@ -15,6 +15,7 @@
 #include "files/image_files.h"
 #include "files/records.h"
 #include "files/safe_write.h"
+#include "link/passes.h"
 #include "link/watch.h"
 #include "platform/program_end.h"
 
