@@ -40,8 +40,9 @@ enum class RecordFault { backup, log };
 
 // What a transfer's lines say besides the transfer and the working image.
 struct RecordNotes {
-    std::string backup;            // kept before a programming's write pass
-    const ListRow* row = nullptr;  // the capcode list row the programming took
+    std::string backup;  // kept before a programming's write pass
+    int row = 0;         // the capcode list row (ListRow::row) the programming took; 0: none
+    std::string label;   // that row's label
 };
 
 class Records {
