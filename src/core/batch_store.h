@@ -18,7 +18,6 @@
 #include <variant>
 #include <vector>
 
-#include "core/programmed_index.h"
 #include "core/records.h"
 #include "core/state.h"
 
@@ -74,6 +73,12 @@ struct Unfinished {
     std::string label;
     Claimant by;
     std::string time;  // when it was taken, as the store has it
+};
+
+// A complete programming of a capcode 1.
+struct Programmed {
+    std::string time;    // as the store has it
+    std::string backup;  // the backup kept of the pager before it was written
 };
 
 // What the store holds of one capcode 1.

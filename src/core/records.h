@@ -7,8 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "core/capcode_list.h"
-#include "core/programmed_index.h"
 #include "core/state.h"
 
 namespace qt {
@@ -43,13 +41,15 @@ struct RecordNotes {
     std::string backup;  // kept before a programming's write pass
     int row = 0;         // the capcode list row (ListRow::row) the programming took; 0: none
     std::string label;   // that row's label
+    // The programming's first line is its claim, which the batch store wrote already.
+    bool claimed = false;
 };
 
 class Records {
 public:
     virtual ~Records() = default;
-    // Before a write pass: a first line for the programming, which proves the record takes its
-    // lines, then the pager kept as the check pass read it (the read buffer, with the rest of
+    // Before a write pass: a first line for the programming unless its claim was that line,
+    // which proves the record takes its lines, then the pager kept as the check pass read it (the read buffer, with the rest of
     // the image and the tail). A fault refuses the programming.
     // The backup's name goes in the notes. Records shared by several cradles take calls from
     // each at once.
@@ -58,9 +58,6 @@ public:
     // line names the backup kept for it. False when the line could not be written.
     virtual bool record(Operation op, Outcome outcome, const State& st,
                         const RecordNotes& notes) = 0;
-    // What the log shows as programmed, brought up to date with the lines appended to it since
-    // the last look; a log that cannot be read shows what it showed before.
-    virtual const ProgrammedIndex& programmed() = 0;
 };
 
 }  // namespace qt
