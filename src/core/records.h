@@ -27,6 +27,9 @@ enum class Outcome {
     backup_failure,       // a programming refused: its backup could not be kept
     log_failure,          // a programming refused: the log takes no line (so it has none)
     ended_by_error,       // an error (an exception) ended the program during the transfer
+    capcode_past,         // stepping would take a capcode past 2097151: the batch is over
+    held,                 // an unfinished claim holds capcode 1: it goes to no other pager
+    released,             // a person freed an unfinished claim (the line of the release)
 };
 
 // As the log and the shell name them.
@@ -43,14 +46,17 @@ struct RecordNotes {
     std::string label;   // that row's label
     // The programming's first line is its claim, which the batch store wrote already.
     bool claimed = false;
+    // Where the group of eight of a stepped capcode 2 starts: what a later run steps on from.
+    std::optional<std::uint32_t> group;
 };
 
 class Records {
 public:
     virtual ~Records() = default;
     // Before a write pass: a first line for the programming unless its claim was that line,
-    // which proves the record takes its lines, then the pager kept as the check pass read it (the read buffer, with the rest of
-    // the image and the tail). A fault refuses the programming.
+    // which proves the record takes its lines, then the pager kept as the check pass read it
+    // (the read buffer, with the rest of the image and the tail). A fault refuses the
+    // programming.
     // The backup's name goes in the notes. Records shared by several cradles take calls from
     // each at once.
     virtual std::optional<RecordFault> keep_backup(const State& st, RecordNotes& notes) = 0;
