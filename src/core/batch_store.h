@@ -67,6 +67,7 @@ enum class ClaimRefusal {
 
 // An unfinished claim as the store holds it.
 struct Unfinished {
+    std::uint64_t id = 0;  // as Claim::id: what finishing it names
     std::uint32_t capcode1 = 0;
     std::optional<std::uint32_t> capcode2;  // as claimed, where the store kept it
     int row = 0;                            // its list row; 0: none
