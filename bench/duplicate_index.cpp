@@ -54,7 +54,7 @@ void start_up_index(benchmark::State& state) {
     const LogFolder folder;
     for (auto _ : state) {
         FileRecords records;
-        benchmark::DoNotOptimize(records.programmed().size());
+        benchmark::DoNotOptimize(records.look_up(1'000'001).programmed.has_value());
     }
 }
 BENCHMARK(start_up_index)->Unit(benchmark::kMillisecond);
@@ -62,7 +62,7 @@ BENCHMARK(start_up_index)->Unit(benchmark::kMillisecond);
 void lookup_after_an_append(benchmark::State& state) {
     const LogFolder folder;
     FileRecords records;
-    (void)records.programmed();
+    (void)records.look_up(1'000'001);
     int n = log_lines;
     for (auto _ : state) {
         state.PauseTiming();
@@ -72,7 +72,7 @@ void lookup_after_an_append(benchmark::State& state) {
         }
         state.ResumeTiming();
         benchmark::DoNotOptimize(
-            records.programmed().find(static_cast<std::uint32_t>(1'000'000 + n)));
+            records.look_up(static_cast<std::uint32_t>(1'000'000 + n)).programmed.has_value());
     }
 }
 BENCHMARK(lookup_after_an_append)->Unit(benchmark::kMicrosecond);

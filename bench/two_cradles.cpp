@@ -49,6 +49,7 @@ struct QuietView final : TransferView {
     void result(Operation, Outcome, const std::optional<std::string>&) override {}
     void record_lost() override {}
     bool program_again(std::uint32_t, const Programmed&) override { return false; }
+    bool take_over(const Unfinished&) override { return false; }
     void stepped(std::uint32_t) override {}
     void ended(const TransferEnd&) override {}
 };

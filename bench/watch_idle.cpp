@@ -97,6 +97,7 @@ public:
     void result(Operation, Outcome, const std::optional<std::string>&) override {}
     void record_lost() override {}
     bool program_again(std::uint32_t, const Programmed&) override { return false; }
+    bool take_over(const Unfinished&) override { return false; }
     void stepped(std::uint32_t) override {}
     void ended(const TransferEnd&) override {}
 

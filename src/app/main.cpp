@@ -60,12 +60,14 @@ int run(const qt::Options& options, const std::vector<std::string>& command_line
         Platform pf{console, keyboard, clock, terminal.speaker(), cradle};
         FileRecords records;
         Records* kept = options.records ? &records : nullptr;
-        Batch batch(std::move(list), options.allow_duplicates, kept);
+        Batch batch(std::move(list), options.allow_duplicates,
+                    options.records ? &records : nullptr);
         System sys{.st = st,
                    .pf = pf,
                    .records = kept,
                    .batch = &batch,
                    .batch_line = options.batch_line,
+                   .cradle = options.cradle,
                    .run_files = cradle_files(options.cradle, options.port_log)};
         status = run_program(sys);
     }

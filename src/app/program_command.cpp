@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // qtprog program: SPACE from the shell, once, or hands-free for each pager put in the cradle,
 // from one or several cradles that share one capcode sequence, one guard and one log.
+#include <sys/stat.h>
+
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -8,6 +10,7 @@
 #include <thread>
 
 #include "app/shell_report.h"
+#include "app/shell_texts.h"
 #include "app/shell_view.h"
 #include "app/transfer_start.h"
 #include "app/watch_status.h"
@@ -33,9 +36,27 @@ bool batch_stuck(Outcome outcome) {
         case Outcome::list_done:
         case Outcome::all_ff_image:
         case Outcome::backup_failure:
-        case Outcome::log_failure: return true;
+        case Outcome::log_failure:
+        case Outcome::capcode_past:
+        case Outcome::held: return true;
         default: return false;
     }
+}
+
+// What a capcode list file is as the run took it, to tell when someone edits it meanwhile.
+struct ListStamp {
+    struct stat st {};
+    bool operator==(const ListStamp& other) const {
+        return st.st_dev == other.st.st_dev && st.st_ino == other.st.st_ino &&
+               st.st_size == other.st.st_size && st.st_mtim.tv_sec == other.st.st_mtim.tv_sec &&
+               st.st_mtim.tv_nsec == other.st.st_mtim.tv_nsec;
+    }
+};
+
+std::optional<ListStamp> list_stamp(const std::string& file) {
+    ListStamp stamp;
+    if (file.empty() || ::stat(file.c_str(), &stamp.st) != 0) return std::nullopt;
+    return stamp;
 }
 
 // What the cradles of one run share besides the batch and the records: the image file that
@@ -44,11 +65,20 @@ class Run {
 public:
     Run(const TransferArgs& args, Batch& batch, const State& first,
         std::vector<std::string> run_files)
-        : args_(args), batch_(batch), next_(first), run_files_(std::move(run_files)) {}
+        : args_(args),
+          batch_(batch),
+          next_(first),
+          run_files_(std::move(run_files)),
+          list_(list_stamp(args.capcodes)) {}
 
-    // A pager may start: the count is not reached with those in hand.
+    // A pager may start: the count is not reached with those in hand, and the capcode list
+    // is as the run read it (an edited list is not half taken: the batch ends and says so).
     bool start_pager() {
         const std::lock_guard lock(mutex_);
+        if (!over_ && list_ && list_stamp(args_.capcodes) != list_) {
+            list_changed_ = true;
+            over_ = true;
+        }
         if (over_ || count_in_hand()) return false;
         ++in_hand_;
         return true;
@@ -59,16 +89,17 @@ public:
         std::unique_lock lock(mutex_);
         room_.wait(lock, [this] { return over_ || !count_in_hand(); });
     }
-    void pager_ended(Outcome outcome) {
+    // `lost`: a line of its transfer could not be written, which ends the batch as failed.
+    void pager_ended(Outcome outcome, bool lost) {
         const std::lock_guard lock(mutex_);
         --in_hand_;
-        if (outcome == Outcome::complete) {
+        if (outcome == Outcome::complete && !lost) {
             ++complete_;
         } else {
             all_complete_ = false;
         }
         // A list is done once no row is left, nor one in hand that may fail and come back.
-        if (batch_stuck(outcome) || (args_.count && complete_ >= *args_.count) ||
+        if (batch_stuck(outcome) || lost || (args_.count && complete_ >= *args_.count) ||
             (batch_.has_list() && in_hand_ == 0 && !batch_.next(next_)))
             over_ = true;
         if (args_.step1 || args_.step2) save_next();
@@ -92,14 +123,26 @@ public:
         return saved_;
     }
     Batch& batch() { return batch_; }
+    bool past() {
+        const std::lock_guard lock(mutex_);
+        return past_;
+    }
+    bool list_changed() {
+        const std::lock_guard lock(mutex_);
+        return list_changed_;
+    }
 
 private:
     // The pagers in hand could make up the count: one more might program a pager too many.
     bool count_in_hand() const { return args_.count && complete_ + in_hand_ >= *args_.count; }
 
     // The image file goes on from the capcodes the next pager would get.
+    // Past 2097151 there is no next capcode to keep: the file stays as it was.
     void save_next() {
-        batch_.next_capcodes(next_);
+        if (!batch_.next_capcodes(next_)) {
+            past_ = true;
+            return;
+        }
         saved_ = safe_write(args_.file, image_file_bytes(next_), run_files_) && saved_;
     }
 
@@ -114,6 +157,9 @@ private:
     bool over_ = false;
     bool all_complete_ = true;
     bool saved_ = true;
+    bool past_ = false;
+    std::optional<ListStamp> list_;
+    bool list_changed_ = false;
 };
 
 // A watched cradle's transfer: the shell's view, whose progress and end the cradle's line tells.
@@ -136,6 +182,7 @@ public:
     bool program_again(std::uint32_t capcode1, const Programmed& earlier) override {
         return shown_.program_again(capcode1, earlier);
     }
+    bool take_over(const Unfinished& claim) override { return shown_.take_over(claim); }
     void stepped(std::uint32_t word) override { shown_.stepped(word); }
     void ended(const TransferEnd& end) override {
         shown_.ended(end);
@@ -148,16 +195,19 @@ private:
     std::size_t cradle_;
 };
 
-Outcome program_one(CradleRig& rig, TransferView& view, Run& run, Records* records) {
+// `shown` tells whether a line of the transfer was lost.
+Outcome program_one(CradleRig& rig, TransferView& view, const ShellView& shown, Run& run,
+                    Records* records) {
     TransferContext cx = rig.context(records, &run.batch());
+    cx.cradle_name = rig.name();
     Outcome outcome = Outcome::stopped;
     try {
         outcome = program_pager(cx, view);
     } catch (const ProgramEnd&) {
-        run.pager_ended(Outcome::stopped);
+        run.pager_ended(Outcome::stopped, shown.lost());
         throw;
     }
-    run.pager_ended(outcome);
+    run.pager_ended(outcome, shown.lost());
     return outcome;
 }
 
@@ -178,7 +228,7 @@ void watch_cradle(CradleRig& rig, std::size_t cradle, ShellReport& report, Run& 
             }
             ShellView shown(report, cradle, Operation::program, unit_us);
             WatchView view(shown, status, cradle);
-            (void)program_one(rig, view, run, records);
+            (void)program_one(rig, view, shown, run, records);
             if (!watch.wait_until_taken_out(over)) break;
         }
     } catch (const ProgramEnd&) {
@@ -211,11 +261,15 @@ int program_command(const Args& args, Shell& shell) {
     {
         ShellReport report(name, shell.out, shell.err, names, a.csv, progress_shown());
         if (batch.has_list()) report.capcode_list(a.capcodes, batch.rows());
+        for (const Unfinished& claim : batch.store().unfinished())
+            report.trouble(0, "capcode 1 " + std::to_string(claim.capcode1) +
+                                  " is held by an unfinished claim of " + claim.by.station + " " +
+                                  claim.by.cradle + " since " + claim.time);
         if (a.watch) report.watching();
         if (!a.watch) {
             try {
                 ShellView view(report, 0, Operation::program, a.link_delay_us);
-                if (run.start_pager()) (void)program_one(*s.rigs.front(), view, run, kept);
+                if (run.start_pager()) (void)program_one(*s.rigs.front(), view, view, run, kept);
             } catch (const ProgramEnd&) {
             }
         } else {
@@ -231,10 +285,15 @@ int program_command(const Args& args, Shell& shell) {
             tally = status.tally();
         }
         if (!run.saved()) report.trouble(0, a.file + ": the next capcodes could not be saved");
+        if (run.past()) report.trouble(0, a.file + ": " + shell_text::said(Outcome::capcode_past));
+        if (run.list_changed())
+            report.trouble(0, a.capcodes + " changed during the run: the batch ends; run it "
+                                           "again to take the list as it is now");
     }
     // Where the cradles' lines were, which the report takes away; also after a stop signal.
     if (a.watch && progress_shown()) shell.err << "qtprog " << name << ": " << tally << "\n";
-    return run.all_complete() && run.saved() ? all_complete : not_complete;
+    const bool whole = run.all_complete() && run.saved() && !run.past() && !run.list_changed();
+    return whole ? all_complete : not_complete;
 }
 
 }  // namespace qt

@@ -44,6 +44,12 @@ constexpr auto rows = std::to_array<SubcommandRow>({
      "  pager; status 0 when every pager is complete, 1 when one failed or was\n"
      "  refused, 2 on trouble before any pager\n",
      true},
+    {"release", release_command, "release CAPCODE...",
+     "  frees the unfinished claim of each capcode 1: a programming that took it and\n"
+     "  left no outcome (killed, or its outcome line lost) holds it from every\n"
+     "  instance sharing the folder until then; first look at the pager that may\n"
+     "  have it; the log gets a line of the release; status 0 when each was freed, 1\n"
+     "  when one held no claim or the log took no line, 2 on trouble\n"},
 });
 
 }  // namespace

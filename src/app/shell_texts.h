@@ -17,7 +17,7 @@ struct OutcomeText {
     std::string_view next;  // empty: nothing the operator can do
 };
 
-inline constexpr std::array<OutcomeText, 8> outcomes = {{
+inline constexpr std::array<OutcomeText, 9> outcomes = {{
     {Outcome::not_in_position, "no pager answered (not in proper position)",
      "put a pager in the cradle, pressed well home, and try again"},
     {Outcome::wrong_agent, "this pager belongs to another agent (agent's password error)",
@@ -32,6 +32,8 @@ inline constexpr std::array<OutcomeText, 8> outcomes = {{
     {Outcome::log_failure, "the transfer log cannot take a line",
      "make qtprog-log.csv a writable file, then try again"},
     {Outcome::ended_by_error, "the transfer ended by an error", ""},
+    {Outcome::capcode_past, "capcode past 2097151: stepping has no capcode left",
+     "start the next batch from an image file with a lower capcode 1"},
 }};
 
 // "what was seen: what to do next" for an outcome that is no success.

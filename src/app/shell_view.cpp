@@ -76,7 +76,19 @@ void ShellView::refused(Refusal why, const std::optional<std::string>& fault) {
         case Refusal::log: return report_.trouble(cradle_, said(Outcome::log_failure));
         case Refusal::list_done: return report_.list_done(cradle_);
         case Refusal::duplicate: return;
+        case Refusal::held: return;  // the question said why, and what frees it
+        case Refusal::capcode_past: return report_.trouble(cradle_, said(Outcome::capcode_past));
     }
+}
+
+// Nobody is there to look at the pager: a person frees the claim.
+bool ShellView::take_over(const Unfinished& claim) {
+    const std::string c = std::to_string(claim.capcode1);
+    report_.trouble(cradle_, "capcode 1 " + c + " was claimed by this cradle " + claim.time +
+                                 " and never recorded, and the pager in the cradle does not "
+                                 "hold it: once the pager that got it is found, 'qtprog release " +
+                                 c + "' frees it");
+    return false;
 }
 
 void ShellView::result(Operation, Outcome, const std::optional<std::string>& fault) {
@@ -84,6 +96,7 @@ void ShellView::result(Operation, Outcome, const std::optional<std::string>& fau
 }
 
 void ShellView::record_lost() {
+    lost_ = true;
     report_.trouble(cradle_,
                     "the transfer log cannot take this transfer's line; make qtprog-log.csv a "
                     "writable file");

@@ -23,10 +23,13 @@ public:
     void result(Operation op, Outcome outcome, const std::optional<std::string>& fault) override;
     void record_lost() override;
     bool program_again(std::uint32_t capcode1, const Programmed& earlier) override;
+    bool take_over(const Unfinished& claim) override;
     void stepped(std::uint32_t) override {}
     void ended(const TransferEnd& end) override;
     // How the last transfer ended.
     const std::optional<TransferEnd>& end() const { return end_; }
+    // A line of the transfer could not be written.
+    bool lost() const { return lost_; }
 
 private:
     // The link's waits still to come, from block `block` of this pass on.
@@ -37,6 +40,7 @@ private:
     Operation op_;
     unsigned unit_us_;
     std::optional<TransferEnd> end_;
+    bool lost_ = false;
 };
 
 }  // namespace qt

@@ -104,9 +104,10 @@ public:
     virtual std::variant<Claim, ClaimRefusal> claim(const ClaimRequest& request) = 0;
     // The programming that took the claim ended: complete makes its capcode programmed, any
     // other outcome frees it. `st` and `notes` describe the working image and the transfer as
-    // a record would: this is the programming's outcome record, the transfer writes no other
-    // (the file store's is the log line). False when the store could not record it (the claim
-    // stays unfinished).
+    // its record does; the transfer writes its record (Records::record, notes.claim naming the
+    // claim) first, so a store that is also the records (the file store) may find the claim
+    // finished by that line. False when the store could not record it (the claim stays
+    // unfinished).
     virtual bool finish(const Claim& claim, Outcome outcome, const State& st,
                         const RecordNotes& notes) = 0;
     // A person frees an unfinished claim of capcode 1 (they have looked at the pager that may

@@ -1,38 +1,63 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Which capcodes 1 the transfer log shows as programmed: every line of a programming that
-// ended complete, by its capcode 1. Built once from the whole log, then kept current from the
-// lines appended to it, by this instance or another one.
+// What a batch store holds, kept in memory: which capcodes 1 went out (the latest complete
+// programming of each), which are held by unfinished claims, and where the groups of eight of
+// stepped capcodes 2 start. The file store builds it from the log's lines; a store held in
+// memory keeps it alone.
 #pragma once
 
 #include <cstdint>
+#include <map>
+#include <optional>
+#include <span>
 #include <string>
-#include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include "core/batch_store.h"
 
 namespace qt {
 
-struct Programmed {
-    std::string time;    // as the log has it
-    std::string backup;  // the backup kept of the pager before it was written
-};
-
 class ProgrammedIndex {
 public:
-    // Text appended to the log, from where the last call stopped (from its start the first
-    // time). Takes whole lines only and returns the bytes it took, so that a line still being
-    // written is given again with the rest of it.
-    std::size_t add(std::string_view text);
+    // A claim taken; a claimant's later claim of the same capcode stands for its earlier one.
+    // `group`: where its stepped capcode 2's group of eight starts.
+    void claimed(const Unfinished& claim, std::optional<std::uint32_t> group);
+    // The claimant's programming of capcode 1 ended: its claim of that id is finished, and a
+    // complete one makes the capcode programmed.
+    void ended(std::uint32_t capcode1, const Claimant& by, std::uint64_t id,
+               std::optional<Programmed> complete);
+    // Every unfinished claim of capcode 1 freed.
+    void released(std::uint32_t capcode1);
+
     // The latest complete programming with this capcode 1.
     const Programmed* find(std::uint32_t capcode1) const;
-    // The log was replaced or cut: start again from its first line.
+    // The oldest unfinished claim of it.
+    const Unfinished* held(std::uint32_t capcode1) const;
+    // Every unfinished claim, oldest first.
+    std::vector<Unfinished> unfinished() const;
+    // Where the group of eight holding this capcode 2 starts, as the latest claim that named
+    // such a group left it.
+    std::optional<std::uint32_t> group_start(std::uint32_t capcode2) const;
+
+    // Why the request may not claim what it asks for; none when it may.
+    std::optional<ClaimRefusal> refusal(const ClaimRequest& request) const;
+    std::optional<std::size_t> first_free(std::span<const std::uint32_t> capcodes1) const;
+    CapcodeState state(std::uint32_t capcode1) const;
+
+    // The store's records were replaced: start again.
     void clear();
     std::size_t size() const { return programmed_.size(); }
 
 private:
-    bool header_seen_ = false;
-    // Columns as the header names them; the log's own order until a header says otherwise.
-    std::size_t time_ = 0, operation_ = 1, outcome_ = 2, capcode1_ = 3, backup_ = 18;
     std::unordered_map<std::uint32_t, Programmed> programmed_;
+    std::uint64_t order_ = 0;
+    // By the order taken, so that the oldest comes first.
+    std::map<std::uint64_t, Unfinished> claims_;
+    std::vector<std::uint32_t> groups_;  // as named, the latest last
 };
+
+// What a claim request holds for as long as it is unfinished.
+Unfinished unfinished_of(const ClaimRequest& request, std::uint64_t id, std::string time);
+void count_into(BatchTally& tally, Outcome outcome, bool written);
 
 }  // namespace qt

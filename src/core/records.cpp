@@ -27,6 +27,9 @@ std::string_view outcome_text(Outcome outcome) {
         case Outcome::backup_failure: return "backup failure";
         case Outcome::log_failure: return "log failure";
         case Outcome::ended_by_error: return "ended by an error";
+        case Outcome::capcode_past: return "capcode past 2097151";
+        case Outcome::held: return "held by an unfinished claim";
+        case Outcome::released: return "released";
     }
     return "";
 }

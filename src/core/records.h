@@ -3,6 +3,7 @@
 // written, and one record line per transfer. The files room keeps them; the link only reports.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -44,8 +45,10 @@ struct RecordNotes {
     std::string backup;  // kept before a programming's write pass
     int row = 0;         // the capcode list row (ListRow::row) the programming took; 0: none
     std::string label;   // that row's label
-    // The programming's first line is its claim, which the batch store wrote already.
-    bool claimed = false;
+    std::string cradle;  // the cradle as named on the command line
+    // The batch store's claim of the programming (Claim::id), once it took one; 0: none. The
+    // lines name it, so that a store reading the record knows the claim ended.
+    std::uint64_t claim = 0;
     // Where the group of eight of a stepped capcode 2 starts: what a later run steps on from.
     std::optional<std::uint32_t> group;
 };
@@ -53,8 +56,8 @@ struct RecordNotes {
 class Records {
 public:
     virtual ~Records() = default;
-    // Before a write pass: a first line for the programming unless its claim was that line,
-    // which proves the record takes its lines, then the pager kept as the check pass read it
+    // Before a write pass: a first line for the programming unless its claim was that line
+    // (the file store's claim is), which proves the record takes its lines, then the pager kept as the check pass read it
     // (the read buffer, with the rest of the image and the tail). A fault refuses the
     // programming.
     // The backup's name goes in the notes. Records shared by several cradles take calls from

@@ -18,6 +18,7 @@ struct System {
     Records* records = nullptr;     // none: transfers leave no backups and no record
     Batch* batch = nullptr;         // none: no capcode list, no guard, no tally
     bool batch_line = false;        // the batch on the screen's bottom row
+    std::string cradle{};           // as named on the command line: claims name it
     // The files this run writes besides the records, which no save may replace: the simulated
     // pager's file, the port log.
     std::vector<std::string> run_files{};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/programmed_index.h"
+#include "core/batch_store.h"
 #include "core/records.h"
 
 namespace qt {
@@ -29,6 +30,8 @@ enum class Refusal {
     log,              // the log cannot take its line
     list_done,        // every capcode of the list is programmed
     duplicate,        // the operator kept a capcode 1 programmed before from going out again
+    held,             // an unfinished claim holds capcode 1
+    capcode_past,     // stepping would take capcode 1 or 2 past 2097151
 };
 
 // A transfer's end as its record line gives it, whether or not the line could be written.
@@ -52,6 +55,10 @@ public:
     virtual void record_lost() = 0;
     // Capcode 1 of the working image went out complete before: program it again?
     virtual bool program_again(std::uint32_t capcode1, const Programmed& earlier) = 0;
+    // An unfinished claim of this cradle from an earlier run, which the pager in the cradle
+    // does not hold (the pager that got it may be gone): program it into this pager? A
+    // refusal leaves the claim held.
+    virtual bool take_over(const Unfinished& claim) = 0;
     // After a complete programming in a batch: a capcode stepped on to its new word.
     virtual void stepped(std::uint32_t word) = 0;
     // The transfer has its outcome; also when a stop signal cuts it short.

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "files/locked_log.h"
 
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +9,7 @@
 
 #include "core/agent_file.h"
 #include "platform/append_file.h"
+#include "platform/file_lock.h"
 #include "platform/whole_file.h"
 
 namespace qt {
@@ -19,15 +19,8 @@ namespace {
 constexpr std::string_view header =
     "time,operation,outcome,capcode 1,capcode 1 enable,capcode 2,capcode 2 enable,"
     "capcode 3,capcode 3 enable,capcode 4,capcode 4 enable,capcode 5,capcode 5 enable,"
-    "capcode 6,capcode 6 enable,frequency,baud rate,agent code,backup,list row,label\r\n";
-
-bool lock(int fd) {
-    int done = -1;
-    do {
-        done = ::flock(fd, LOCK_EX);
-    } while (done != 0 && errno == EINTR);
-    return done == 0;
-}
+    "capcode 6,capcode 6 enable,frequency,baud rate,agent code,backup,list row,label,station,"
+    "cradle,group,claim\r\n";
 
 // What the log must get before a line so that the line starts on one of its own: nothing, the
 // LF of a CRLF cut after its CR, or a whole CRLF. None when the log cannot be read.
@@ -60,7 +53,7 @@ bool write_whole(int fd, off_t size, const std::string& text) {
 std::optional<LockedLog> LockedLog::open() {
     auto opened = AppendFile::open(log_name, AppendFile::Access::read_write);
     auto* file = std::get_if<AppendFile>(&opened);
-    if (file == nullptr || is_agent_file(log_name) || !lock(file->fd())) return std::nullopt;
+    if (file == nullptr || is_agent_file(log_name) || !lock_exclusive(file->fd())) return std::nullopt;
     LockedLog log(file->release());
     struct stat st {};
     if (::fstat(log.fd_, &st) != 0) return std::nullopt;

@@ -14,7 +14,8 @@ inline constexpr const char* log_name = "qtprog-log.csv";
 
 class LockedLog {
 public:
-    // The log open and locked, waiting while another instance holds it, its header written and
+    // The log open and locked, waiting while another instance holds it (a stop request ends
+    // the wait with ProgramEnd), its header written and
     // synced when it is new. None when it cannot be: it cannot be opened or locked, it is not a
     // regular file or it is the agent password file under another name, or the header does not go.
     static std::optional<LockedLog> open();

@@ -11,17 +11,17 @@
 
 namespace qt {
 
-const ProgrammedIndex& FileRecords::programmed() {
+const ProgrammedIndex& FileRecords::brought_up_to_date() {
     const int fd = ::open(log_name, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return index_;
+    if (fd < 0) return reader_.index();
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        return index_;
+        return reader_.index();
     }
     // Another log under the name, or this one cut: read it all again.
     if (st.st_dev != log_dev_ || st.st_ino != log_ino_ || st.st_size < log_read_) {
-        index_.clear();
+        reader_.clear();
         log_dev_ = st.st_dev;
         log_ino_ = st.st_ino;
         log_read_ = 0;
@@ -36,10 +36,10 @@ const ProgrammedIndex& FileRecords::programmed() {
             if (n <= 0) break;
             got += static_cast<std::size_t>(n);
         }
-        log_read_ += static_cast<off_t>(index_.add(std::string_view(text.data(), got)));
+        log_read_ += static_cast<off_t>(reader_.add(std::string_view(text.data(), got)));
     }
     ::close(fd);
-    return index_;
+    return reader_.index();
 }
 
 }  // namespace qt

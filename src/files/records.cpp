@@ -8,12 +8,15 @@
 #include <array>
 #include <cerrno>
 #include <ctime>
+#include <random>
 #include <string_view>
 #include <vector>
 
 #include "core/image_texts.h"
 #include "files/locked_log.h"
+#include "files/log_line.h"
 #include "get/lines.h"
+#include "platform/host_name.h"
 #include "platform/whole_file.h"
 
 namespace qt {
@@ -45,7 +48,7 @@ std::string local_time() {
 }
 
 std::string record_line(Operation op, std::string_view outcome, const State& st,
-                        const RecordNotes& notes) {
+                        const RecordNotes& notes, const Claimant& by, std::uint64_t claim = 0) {
     const Image& image = st.old_12;
     std::string line;
     add_field(line, local_time());
@@ -59,8 +62,12 @@ std::string record_line(Operation op, std::string_view outcome, const State& st,
     add_field(line, trimmed(rate_text(image)));
     add_field(line, format("%02X", unsigned{image[field::agent_code.byte]}));
     add_field(line, notes.backup);
-    add_field(line, notes.row != nullptr ? std::to_string(notes.row->row) : "");
-    add_field(line, notes.row != nullptr ? notes.row->label : "");
+    add_field(line, notes.row != 0 ? std::to_string(notes.row) : "");
+    add_field(line, log_label(notes.label));
+    add_field(line, log_text(by.station));
+    add_field(line, log_text(by.cradle));
+    add_field(line, notes.group ? std::to_string(*notes.group) : "");
+    add_field(line, claim != 0 ? std::to_string(claim) : "");
     return line + "\r\n";
 }
 
@@ -93,13 +100,30 @@ bool make_backup_folder() {
     return errno == EEXIST && ::stat(backup_folder, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+std::uint64_t random_claim_start() {
+    std::random_device random;
+    const std::uint64_t high = random();
+    return ((high << 32 | random()) >> 1) + 1;  // never 0: a line without a claim
+}
+
 }  // namespace
 
+// Claim ids go on from a random start, so that no run names a claim an earlier one left.
+FileRecords::FileRecords() : station_(host_name()), next_claim_(random_claim_start()) {}
+
 std::optional<RecordFault> FileRecords::keep_backup(const State& st, RecordNotes& notes) {
-    // The log proves it takes this programming's line before the pager is touched, and stays
-    // locked while the backup is added, so that no other instance adds one meanwhile.
+    // The log proves it takes this programming's line before the pager is touched (its claim
+    // did, or its first line does), and stays locked while the backup is added, so that no
+    // other instance adds one meanwhile.
     auto log = LockedLog::open();
-    if (!log || !log->append(record_line(Operation::program, started, st, notes)))
+    bool claim_written = false;
+    {
+        const std::lock_guard lock(index_mutex_);
+        claim_written = claims_made_.contains(notes.claim);
+    }
+    if (!log || (!claim_written &&
+                 !log->append(record_line(Operation::program, started, st, notes,
+                                          {station_, notes.cradle}, notes.claim))))
         return RecordFault::log;
     if (!make_backup_folder()) return RecordFault::backup;
     // What F4 saves right after an F3 read of this pager.
@@ -130,7 +154,94 @@ std::optional<RecordFault> FileRecords::keep_backup(const State& st, RecordNotes
 bool FileRecords::record(Operation op, Outcome outcome, const State& st,
                          const RecordNotes& notes) {
     auto log = LockedLog::open();
-    return log && log->append(record_line(op, outcome_text(outcome), st, notes));
+    const bool written = log && log->append(record_line(op, outcome_text(outcome), st, notes,
+                                                        {station_, notes.cradle}, notes.claim));
+    if (written && notes.claim != 0 && outcome != Outcome::duplicate_confirmed) {
+        const std::lock_guard lock(index_mutex_);
+        claims_made_.erase(notes.claim);
+        claims_ended_.insert(notes.claim);
+    }
+    return written;
+}
+
+std::variant<Claim, ClaimRefusal> FileRecords::claim(const ClaimRequest& request) {
+    // Read to its end under the lock, the log shows every claim taken before this one.
+    auto log = LockedLog::open();
+    if (!log) return ClaimRefusal::fault;
+    const std::lock_guard lock(index_mutex_);
+    if (const auto refused = brought_up_to_date().refusal(request)) return *refused;
+    RecordNotes notes;
+    notes.row = request.row;
+    notes.label = request.label;
+    notes.group = request.group;
+    const std::uint64_t id = next_claim_++;
+    if (!log->append(
+            record_line(Operation::program, started, *request.st, notes, request.by, id)))
+        return ClaimRefusal::fault;
+    (void)brought_up_to_date();  // its own line
+    claims_made_.insert(id);
+    return Claim{id, capcode_get(request.st->old_12, 1), request.by};
+}
+
+bool FileRecords::finish(const Claim& claim, Outcome outcome, const State& st,
+                         const RecordNotes& notes) {
+    {
+        // As the records of the transfer too, its line ended the claim already.
+        const std::lock_guard lock(index_mutex_);
+        claims_made_.erase(claim.id);
+        if (claims_ended_.erase(claim.id) != 0) return true;
+    }
+    auto log = LockedLog::open();
+    return log && log->append(record_line(Operation::program, outcome_text(outcome), st, notes,
+                                          claim.by, claim.id));
+}
+
+std::optional<bool> FileRecords::release(std::uint32_t capcode1, const Claimant& by) {
+    auto log = LockedLog::open();
+    if (!log) return false;
+    const std::lock_guard lock(index_mutex_);
+    const Unfinished* held = brought_up_to_date().held(capcode1);
+    if (held == nullptr) return std::nullopt;
+    State st(0);
+    capcode_set(st.old_12, 1, capcode1);
+    if (held->capcode2) capcode_set(st.old_12, 2, *held->capcode2);
+    RecordNotes notes;
+    notes.row = held->row;
+    notes.label = held->label;
+    const bool written = log->append(
+        record_line(Operation::program, outcome_text(Outcome::released), st, notes, by));
+    (void)brought_up_to_date();
+    return written;
+}
+
+CapcodeState FileRecords::look_up(std::uint32_t capcode1) {
+    const std::lock_guard lock(index_mutex_);
+    return brought_up_to_date().state(capcode1);
+}
+
+std::optional<std::size_t> FileRecords::first_free(std::span<const std::uint32_t> capcodes1) {
+    const std::lock_guard lock(index_mutex_);
+    return brought_up_to_date().first_free(capcodes1);
+}
+
+std::vector<Unfinished> FileRecords::unfinished() {
+    const std::lock_guard lock(index_mutex_);
+    return brought_up_to_date().unfinished();
+}
+
+void FileRecords::count(Outcome outcome, bool written) {
+    const std::lock_guard lock(index_mutex_);
+    count_into(tally_, outcome, written);
+}
+
+BatchTally FileRecords::tally() const {
+    const std::lock_guard lock(index_mutex_);
+    return tally_;
+}
+
+std::optional<std::uint32_t> FileRecords::group_start(std::uint32_t capcode2) {
+    const std::lock_guard lock(index_mutex_);
+    return brought_up_to_date().group_start(capcode2);
 }
 
 }  // namespace qt

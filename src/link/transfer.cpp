@@ -61,31 +61,122 @@ Outcome agent_code_check(TransferContext& cx, TransferView& view, TransferRecord
 }
 
 // The batch's capcodes for this programming, set in the working image: none when the list
-// is done.
-std::optional<Outcome> take_from_batch(TransferContext& cx, TransferView& view,
-                                       TransferRecord& rec) {
+// is done or stepping is past 2097151.
+std::optional<Outcome> take_from_batch(TransferContext& cx, TransferView& view, TransferRecord& rec) {
     const auto taken = cx.batch->take(cx.st);
     if (taken) {
         rec.took(*taken);
         return std::nullopt;
     }
-    record(view, rec, Outcome::list_done);
-    view.refused(Refusal::list_done, std::nullopt);
-    return Outcome::list_done;
+    const bool past = cx.batch->past(cx.st);
+    const Outcome outcome = past ? Outcome::capcode_past : Outcome::list_done;
+    record(view, rec, outcome);
+    view.refused(past ? Refusal::capcode_past : Refusal::list_done, std::nullopt);
+    return outcome;
 }
 
-// The guard's question where capcode 1 went out before: none when the programming goes on.
-std::optional<Outcome> guard(TransferContext& cx, TransferView& view, TransferRecord& rec) {
+// The guard's question where capcode 1 went out before: none when the programming goes on,
+// `again` set when the operator said it goes out again.
+std::optional<Outcome> guard(TransferContext& cx, TransferView& view, TransferRecord& rec, bool& again) {
     const std::uint32_t capcode1 = capcode_get(cx.st.old_12, 1);
     const auto earlier = cx.batch->earlier(cx.st, capcode1);
     if (!earlier) return std::nullopt;
     if (view.program_again(capcode1, *earlier)) {
         if (!rec.note(Outcome::duplicate_confirmed)) view.record_lost();
+        again = true;
         return std::nullopt;
     }
     record(view, rec, Outcome::duplicate_cancelled);
     view.refused(Refusal::duplicate, std::nullopt);
     return Outcome::duplicate_cancelled;
+}
+
+std::optional<Outcome> refuse_held(TransferView& view, TransferRecord& rec) {
+    record(view, rec, Outcome::held);
+    view.refused(Refusal::held, std::nullopt);
+    return Outcome::held;
+}
+
+// An unfinished claim this cradle left in an earlier run (the program was killed, or its
+// outcome never recorded): the pager in the cradle that holds its settings ends it complete
+// with no write; otherwise a person says whether it goes on in this pager. None when the
+// programming goes on, with the claim's capcodes.
+std::optional<Outcome> left_over(TransferContext& cx, TransferView& view, TransferRecord& rec,
+                                 const Unfinished& claim) {
+    const Outcome checked = agent_code_check(cx, view, rec);
+    if (checked != Outcome::complete) return checked;
+    rec.took(*cx.batch->take_over(claim, cx.st));
+    if (differing_bytes(working_image(cx), read_buffer(cx)) == 0) {
+        if (!rec.settled(claim)) view.record_lost();
+        view.result(Operation::program, Outcome::complete, std::nullopt);
+        return Outcome::complete;
+    }
+    if (view.take_over(claim)) return std::nullopt;
+    return refuse_held(view, rec);
+}
+
+// After a complete programming the screen's stepping goes on, unless it would take a capcode
+// past 2097151: the batch ends there.
+Outcome step_on(TransferContext& cx, TransferView& view) {
+    const Stepping stepping{.capcode1 = cx.st.flagc == 0, .capcode2 = cx.st.flagm == 0};
+    if (!stepping.capcode1 && !stepping.capcode2) return Outcome::complete;
+    if (!step_capcodes(cx.st, stepping, 1).in_range()) {
+        if (cx.batch != nullptr) cx.batch->stepped_past(cx.st);
+        return Outcome::complete;
+    }
+    if (stepping.capcode1) view.stepped(increase_capcode1(cx.st));
+    if (stepping.capcode2) view.stepped(increase_capcode2(cx.st));
+    return Outcome::complete;
+}
+
+// The capcodes of the programming, claimed before its write pass: the batch's (taken again
+// when another programming claimed them first), the image checked, the guard asked and the
+// pager's agent code checked once. None when the programming goes on.
+std::optional<Outcome> claimed(TransferContext& cx, TransferView& view, TransferRecord& rec) {
+    bool checked = false;
+    bool again = false;
+    if (cx.batch != nullptr) {
+        if (const auto claim = cx.batch->left_over(cx.cradle_name)) {
+            if (const auto ended = left_over(cx, view, rec, *claim)) {
+                if (*ended == Outcome::complete) return step_on(cx, view);
+                return ended;
+            }
+            checked = again = true;
+        } else if (const auto stopped = take_from_batch(cx, view, rec)) {
+            return stopped;
+        }
+    }
+    for (;;) {
+        // Written, the pager could never be told from an empty cradle again, nor its backup put
+        // back.
+        if (nothing_answered(working_image(cx))) {
+            record(view, rec, Outcome::all_ff_image);
+            view.refused(Refusal::all_ff_image, std::nullopt);
+            return Outcome::all_ff_image;
+        }
+        if (cx.batch != nullptr && !again) {
+            if (const auto stopped = guard(cx, view, rec, again)) return stopped;
+        }
+        if (!checked) {
+            const Outcome outcome = agent_code_check(cx, view, rec);
+            if (outcome != Outcome::complete) return outcome;
+            checked = true;
+        }
+        if (cx.batch == nullptr) return std::nullopt;
+        const auto refused = rec.claim(again);
+        if (!refused) return std::nullopt;
+        if (*refused == ClaimRefusal::fault) {
+            rec.log_refused();
+            view.refused(Refusal::log, std::nullopt);
+            return Outcome::log_failure;
+        }
+        const std::uint32_t lost = capcode_get(cx.st.old_12, 1);
+        if (const auto stopped = take_from_batch(cx, view, rec)) return stopped;
+        // The same capcode again: this programming has no other to take.
+        if (*refused == ClaimRefusal::held && capcode_get(cx.st.old_12, 1) == lost)
+            return refuse_held(view, rec);
+        again = false;
+    }
 }
 
 }  // namespace
@@ -112,20 +203,7 @@ Outcome verify_pager(TransferContext& cx, TransferView& view) {
 
 Outcome program_pager(TransferContext& cx, TransferView& view) {
     TransferRecord rec(cx, Operation::program, view);
-    if (cx.batch != nullptr) {
-        if (const auto stopped = take_from_batch(cx, view, rec)) return *stopped;
-    }
-    // Written, the pager could never be told from an empty cradle again, nor its backup put back.
-    if (nothing_answered(working_image(cx))) {
-        record(view, rec, Outcome::all_ff_image);
-        view.refused(Refusal::all_ff_image, std::nullopt);
-        return Outcome::all_ff_image;
-    }
-    if (cx.batch != nullptr) {
-        if (const auto stopped = guard(cx, view, rec)) return *stopped;
-    }
-    const Outcome checked = agent_code_check(cx, view, rec);
-    if (checked != Outcome::complete) return checked;
+    if (const auto ended = claimed(cx, view, rec)) return *ended;
     if (const auto fault = rec.keep_backup()) {
         const bool backup = *fault == RecordFault::backup;
         view.refused(backup ? Refusal::backup : Refusal::log, std::nullopt);
@@ -145,9 +223,7 @@ Outcome program_pager(TransferContext& cx, TransferView& view) {
     view.result(Operation::program, outcome,
                 outcome == Outcome::complete ? std::nullopt : why_failed(cx, fault));
     if (outcome != Outcome::complete) return outcome;
-    if (cx.st.flagc == 0) view.stepped(increase_capcode1(cx.st));
-    if (cx.st.flagm == 0) view.stepped(increase_capcode2(cx.st));
-    return outcome;
+    return step_on(cx, view);
 }
 
 }  // namespace qt

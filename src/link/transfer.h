@@ -4,6 +4,8 @@
 // once; a view shows the progress and the ends, and answers the one question.
 #pragma once
 
+#include <string>
+
 #include "core/batch.h"
 #include "core/records.h"
 #include "core/state.h"
@@ -21,6 +23,7 @@ struct TransferContext {
     Clock& clock;
     Records* records = nullptr;  // none: transfers leave no backups and no record
     Batch* batch = nullptr;      // none: no capcode list, no guard, no tally
+    std::string cradle_name{};   // as named on the command line: claims name it
 };
 
 // The pager into the read buffer and, when it passed the agent code check, the working image.

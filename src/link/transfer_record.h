@@ -17,7 +17,9 @@ namespace qt {
 class TransferRecord {
 public:
     TransferRecord(TransferContext& cx, Operation op, TransferView& view)
-        : cx_(cx), op_(op), view_(view) {}
+        : cx_(cx), op_(op), view_(view) {
+        notes_.cradle = cx.cradle_name;
+    }
     TransferRecord(const TransferRecord&) = delete;
     TransferRecord& operator=(const TransferRecord&) = delete;
     ~TransferRecord() {
@@ -33,6 +35,30 @@ public:
     void took(const BatchTake& taken) {
         taken_ = taken;
         notes_.row = taken.row;
+        const ListRow* row = cx_.batch->row(taken.row);
+        notes_.label = row != nullptr ? row->label : std::string();
+        notes_.group = taken.group;
+    }
+    // Its claim, before the write pass: none when taken. What it took goes back to the batch
+    // when the claim was lost to another.
+    std::optional<ClaimRefusal> claim(bool again) {
+        const auto refused = cx_.batch->claim(*taken_, cx_.st, cx_.cradle_name, notes_, again);
+        if (refused && *refused != ClaimRefusal::fault) {
+            cx_.batch->lost(*taken_);
+            taken_.reset();
+        }
+        return refused;
+    }
+    // The log takes no line: the programming is refused without one.
+    void log_refused() { (void)end(Outcome::log_failure, false); }
+    // An unfinished claim of this cradle ended complete with no write: its pager holds it.
+    bool settled(const Unfinished& claim) {
+        done_ = true;
+        notes_.claim = claim.id;
+        const bool recorded = line(Outcome::complete) &&
+                              cx_.batch->settle(claim, cx_.st, cx_.clock.wall_time());
+        view_.ended({op_, Outcome::complete, claim.capcode1, ""});
+        return recorded;
     }
     // The write pass starts: from now on an end that is not complete is a failure.
     void writing() { written_ = true; }
@@ -54,12 +80,18 @@ public:
     }
 
 private:
-    // The batch and the view hear every end; the log takes it when it can.
+    // The batch and the view hear every end; the log takes it when it can, then the batch's
+    // store hears the end of the claim.
     bool end(Outcome outcome, bool logged) {
         done_ = true;
-        if (taken_ && cx_.batch != nullptr)
-            cx_.batch->done(*taken_, outcome, written_, cx_.clock.wall_time());
-        const bool written = !logged || line(outcome);
+        bool written = !logged || line(outcome);
+        if (taken_ && cx_.batch != nullptr) {
+            BatchTake taken = *taken_;
+            if (!logged) taken.claim.reset();  // it stays held
+            written = cx_.batch->done(taken, outcome, written_, cx_.clock.wall_time(),
+                                       cx_.st, notes_) &&
+                      written;
+        }
         view_.ended({op_, outcome, capcode_get(cx_.st.old_12, 1), notes_.backup});
         return written;
     }

@@ -42,8 +42,8 @@ std::string last_text(const std::optional<BatchResult>& last) {
 std::string next_text(const Batch& batch, const State& st) {
     const auto next = batch.next(st);
     if (!next) return std::string(text::list_done);
-    if (next->row == nullptr) return printed(text::next, next->capcode1);
-    return printed(text::next_row, next->capcode1, next->row->row, batch.rows());
+    if (next->row == 0) return printed(text::next, next->capcode1);
+    return printed(text::next_row, next->capcode1, next->row, batch.rows());
 }
 
 }  // namespace
@@ -51,6 +51,7 @@ std::string next_text(const Batch& batch, const State& st) {
 std::string batch_line(const Batch& batch, const State& st) {
     const BatchTally tally = batch.tally();
     std::string line = printed(text::tally, tally.programmed, tally.failed, tally.refused);
+    if (const int held = batch.unfinished(); held > 0) line += printed(text::held, held);
     line += text::separator;
     line += last_text(batch.last());
     line += text::separator;

@@ -10,6 +10,7 @@
 namespace qt::batch_line_text {
 
 inline constexpr const char* tally = " %d done %d failed %d refused";
+inline constexpr const char* held = " %d held";  // unfinished claims, when there are any
 inline constexpr const char* last = "%s %u %s";  // time, capcode 1, outcome
 inline constexpr std::string_view none_yet = "no pager programmed yet";
 inline constexpr const char* next = "next %u";
@@ -22,7 +23,7 @@ struct OutcomeWord {
     Outcome outcome;
     std::string_view word;
 };
-inline constexpr std::array<OutcomeWord, 12> outcome_words = {{
+inline constexpr std::array<OutcomeWord, 14> outcome_words = {{
     {Outcome::complete, "complete"},
     {Outcome::all_ff_image, "image all FF"},
     {Outcome::verify_differs, "differs"},
@@ -35,6 +36,8 @@ inline constexpr std::array<OutcomeWord, 12> outcome_words = {{
     {Outcome::backup_failure, "no backup"},
     {Outcome::log_failure, "no log"},
     {Outcome::ended_by_error, "error"},
+    {Outcome::capcode_past, "past 2097151"},
+    {Outcome::held, "held"},
 }};
 
 }  // namespace qt::batch_line_text

@@ -86,7 +86,8 @@ public:
     // A refusal after a pass stands in the attribute the progress box's frame left; one
     // before any pass in the help box's own.
     void refused(Refusal why, const std::optional<std::string>& fault) override {
-        if (why == Refusal::all_ff_image || why == Refusal::list_done || why == Refusal::duplicate)
+        if (why == Refusal::all_ff_image || why == Refusal::list_done ||
+            why == Refusal::duplicate || why == Refusal::capcode_past)
             sys_.pf.console.set_attr(colour::help_text);
         refusal(refusal_text(why), fault);
     }
@@ -123,6 +124,20 @@ public:
         return sys_.pf.keyboard.read_key() == key::enter;
     }
 
+    bool take_over(const Unfinished& claim) override {
+        err_sound(sys_);
+        const std::string first = filled(tx::claim_left, std::to_string(claim.capcode1),
+                                         claim.time.substr(0, 19));
+        sys_.pf.console.set_attr(colour::help_text);
+        const BoxRow rows[] = {{"", wide},
+                               {first, wide, 2},
+                               {tx::claim_pager, wide, 2},
+                               {tx::claim_ask, wide, 2},
+                               {"", wide}};
+        write_box(sys_.pf.console, rows);
+        return sys_.pf.keyboard.read_key() == key::enter;
+    }
+
     // The cursor stands after the result's last line: the new words show there until the
     // redraw.
     void stepped(std::uint32_t word) override { sys_.pf.console.put(word_echo(word)); }
@@ -145,6 +160,8 @@ private:
             case Refusal::log: return tx::log_failure;
             case Refusal::list_done: return tx::list_done;
             case Refusal::duplicate: return tx::duplicate_cancelled;
+            case Refusal::held: return tx::claim_held;
+            case Refusal::capcode_past: return tx::capcode_past;
         }
         return {};
     }

@@ -36,6 +36,12 @@ inline constexpr const char* duplicate_backup = "its old settings are in %s .";
 inline constexpr std::string_view duplicate_no_backup = "no backup was kept of it .";
 inline constexpr std::string_view duplicate_ask =
     "ENTER programs it again , any other key cancels  !";
+// An unfinished claim of this cradle, left by an earlier run, whose pager does not hold it.
+inline constexpr const char* claim_left = "Capcode %s claimed %s never ended ,";
+inline constexpr std::string_view claim_pager = "the pager in this cradle does not hold it .";
+inline constexpr std::string_view claim_ask = "ENTER programs it here , any other key keeps it held !";
+inline constexpr std::string_view claim_held = "Capcode is held by a claim , not programmed  !";
+inline constexpr std::string_view capcode_past = "Capcode past 2097151 , pager not programmed  !";
 // A pager holding 48 bytes of 0xFF reads as an empty cradle: such an image is never written.
 inline constexpr std::string_view all_ff_image = "Image data all 0xFF , pager not programmed  !";
 

@@ -231,7 +231,9 @@ TEST(ShellProgram, LeavesTheScreensRecordsAndStepsTheImageFile) {
     ASSERT_EQ(screen_rows.size(), shell_rows.size());
     for (std::size_t i = 0; i < screen_rows.size(); ++i)
         for (std::size_t c = 1; c < screen_rows[i].size(); ++c)
-            EXPECT_EQ(shell_rows[i][c], screen_rows[i][c]) << i << " " << c;
+            if (c != col::cradle && c != col::claim) {  // the shell names its cradle and claims
+                EXPECT_EQ(shell_rows[i][c], screen_rows[i][c]) << i << " " << c;
+            }
     EXPECT_EQ(read_bytes("backups/1"), shell_backup);
     const auto& memory = slot.pager->memory();
     EXPECT_EQ(std::vector<std::uint8_t>(memory.begin(), memory.end()), shell_pager);

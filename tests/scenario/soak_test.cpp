@@ -14,7 +14,7 @@ namespace qt::test {
 namespace {
 
 constexpr std::uint8_t agent = 0x12;
-constexpr std::uint32_t first_capcode1 = 2097000;  // near the top, so the wrap comes too
+constexpr std::uint32_t first_capcode1 = 2096652;  // the last pager gets the last capcode
 constexpr std::uint32_t first_capcode2 = 1000;
 constexpr int pagers = 500;
 
@@ -79,14 +79,20 @@ TEST(Batch, FiveHundredPagersGetConsecutiveCapcodes) {
         ASSERT_TRUE(b.program_one(Injected::none, random)) << "pager " << k;
         Batch::expect_holds(b.slot.pager->memory(), programmed, k);
         ASSERT_TRUE(b.slot.pager->faults().empty()) << to_string(b.slot.pager->faults()[0]);
-        // Only the two capcode words move between pagers.
+        // Only the two capcode words move between pagers, and not past the last capcode.
         Image expected = programmed;
-        capcode_set(expected, 1, capcode1_of(k + 1));
-        capcode_set(expected, 2, capcode2_of(k + 1));
+        if (k + 1 < pagers) {
+            capcode_set(expected, 1, capcode1_of(k + 1));
+            capcode_set(expected, 2, capcode2_of(k + 1));
+        }
         ASSERT_EQ(b.s.st.old_12, expected) << "pager " << k;
     }
+    // Past the last capcode the batch ends, where stepping would wrap to 0.
+    EXPECT_EQ(capcode_get(b.s.st.old_12, 1), 2097151u);
+    EXPECT_FALSE(b.program_one(Injected::none, random));
+    EXPECT_NE(b.s.screen().find("Capcode past 2097151"), std::string::npos);
     std::cout << "[ counts   ] " << pagers << " pagers programmed, capcode 1 from "
-              << first_capcode1 << " through the wrap to " << capcode_get(b.s.st.old_12, 1) << "\n";
+              << first_capcode1 << " to " << capcode_get(b.s.st.old_12, 1) << "\n";
 }
 
 TEST(Batch, FaultsNeverPassAndNeverStepTheCapcodes) {

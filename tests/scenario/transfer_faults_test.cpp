@@ -20,8 +20,6 @@ struct Outcomes final : Records {
     std::optional<RecordFault> keep_backup(const State&, RecordNotes&) override {
         return std::nullopt;
     }
-    const ProgrammedIndex& programmed() override { return none; }
-    ProgrammedIndex none;
     bool record(Operation op, Outcome outcome, const State&, const RecordNotes&) override {
         seen.emplace_back(op, outcome);
         return lines_written;

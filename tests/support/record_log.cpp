@@ -14,7 +14,8 @@ namespace {
 constexpr std::string_view header =
     "time,operation,outcome,capcode 1,capcode 1 enable,capcode 2,capcode 2 enable,"
     "capcode 3,capcode 3 enable,capcode 4,capcode 4 enable,capcode 5,capcode 5 enable,"
-    "capcode 6,capcode 6 enable,frequency,baud rate,agent code,backup,list row,label";
+    "capcode 6,capcode 6 enable,frequency,baud rate,agent code,backup,list row,label,station,"
+    "cradle,group,claim";
 
 // The fields of one line without its CRLF.
 LogRow fields_of(const std::string& line) {

@@ -14,12 +14,12 @@ using LogRow = std::vector<std::string>;
 namespace col {
 inline constexpr std::size_t time = 0, operation = 1, outcome = 2, frequency = 15, baud = 16,
                              agent = 17, backup = 18, list_row = 19, label = 20,
-                             count = 21;
+                             station = 21, cradle = 22, group = 23, claim = 24, count = 25;
 inline constexpr std::size_t capcode(int n) { return 3 + 2 * static_cast<std::size_t>(n - 1); }
 inline constexpr std::size_t enable(int n) { return capcode(n) + 1; }
 }  // namespace col
 
-// Throws unless every line is whole: CRLF-ended, RFC 4180 fields, 21 of them, the header first.
+// Throws unless every line is whole: CRLF-ended, RFC 4180 fields, 25 of them, the header first.
 // A missing file has no rows.
 std::vector<LogRow> log_rows(const std::filesystem::path& file = "qtprog-log.csv");
 

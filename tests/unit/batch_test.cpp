@@ -10,6 +10,8 @@
 
 #include "core/capcode_step.h"
 #include "core/csv.h"
+#include "core/memory_store.h"
+#include "files/log_reader.h"
 
 namespace qt {
 namespace {
@@ -99,53 +101,56 @@ std::string log_line(std::string_view time, std::string_view op, std::string_vie
 }
 
 TEST(ProgrammedIndex, OnlyCompleteProgrammingsCountAndTheLatestWins) {
-    ProgrammedIndex index;
+    LogReader index;
     const std::string log = std::string(log_header) +
                             log_line("t1", "program", "complete", 1000, "backups/1") +
                             log_line("t2", "program", "verify differs", 1001, "backups/2") +
                             log_line("t3", "read", "complete", 1002, "") +
                             log_line("t4", "program", "complete", 1000, "backups/3");
     EXPECT_EQ(index.add(log), log.size());
-    ASSERT_NE(index.find(1000), nullptr);
-    EXPECT_EQ(index.find(1000)->time, "t4");
-    EXPECT_EQ(index.find(1000)->backup, "backups/3");
-    EXPECT_EQ(index.find(1001), nullptr);
-    EXPECT_EQ(index.find(1002), nullptr);
+    ASSERT_NE(index.index().find(1000), nullptr);
+    EXPECT_EQ(index.index().find(1000)->time, "t4");
+    EXPECT_EQ(index.index().find(1000)->backup, "backups/3");
+    EXPECT_EQ(index.index().find(1001), nullptr);
+    EXPECT_EQ(index.index().find(1002), nullptr);
 }
 
 TEST(ProgrammedIndex, ALineStillBeingWrittenIsReadWithItsRest) {
-    ProgrammedIndex index;
+    LogReader index;
     const std::string line = log_line("t1", "program", "complete", 1000, "backups/1");
     const std::string first = std::string(log_header) + line.substr(0, 20);
     const std::size_t used = index.add(first);
     EXPECT_EQ(used, log_header.size());
-    EXPECT_EQ(index.find(1000), nullptr);
+    EXPECT_EQ(index.index().find(1000), nullptr);
     EXPECT_EQ(index.add(first.substr(used) + line.substr(20)), line.size());
-    EXPECT_NE(index.find(1000), nullptr);
+    EXPECT_NE(index.index().find(1000), nullptr);
 }
 
 TEST(ProgrammedIndex, ColumnsAreFoundByTheHeaderEvenWhenItGrows) {
-    ProgrammedIndex index;
+    LogReader index;
     const std::string log =
         "time,capcode 1,outcome,operation,backup,list row\r\n"
         "t1,1234,complete,program,backups/7,3\r\n";
     index.add(log);
-    ASSERT_NE(index.find(1234), nullptr);
-    EXPECT_EQ(index.find(1234)->backup, "backups/7");
+    ASSERT_NE(index.index().find(1234), nullptr);
+    EXPECT_EQ(index.index().find(1234)->backup, "backups/7");
 }
 
-// Records that answer from a log kept in memory.
-struct MemoryLog final : Records {
-    std::string text;
-    ProgrammedIndex index;
-    std::size_t read = 0;
-    std::optional<RecordFault> keep_backup(const State&, RecordNotes&) override {
-        return std::nullopt;
-    }
-    bool record(Operation, Outcome, const State&, const RecordNotes&) override { return true; }
-    const ProgrammedIndex& programmed() override {
-        read += index.add(std::string_view(text).substr(read));
-        return index;
+// A second store beside the batch's: another instance sharing it, which programs whole
+// capcodes 1 between the batch's calls.
+struct OtherInstance {
+    BatchStore& store;
+    void programs(std::uint32_t capcode1, const std::string& backup) {
+        State st(0x7095);
+        capcode_set(st.old_12, 1, capcode1);
+        ClaimRequest request;
+        request.by = {"other", "sim:other.bin"};
+        request.st = &st;
+        request.again = true;
+        const Claim claim = std::get<Claim>(store.claim(request));
+        RecordNotes notes;
+        notes.backup = backup;
+        ASSERT_TRUE(store.finish(claim, Outcome::complete, st, notes));
     }
 };
 
@@ -154,8 +159,9 @@ std::vector<ListRow> rows_of(std::string_view text) {
 }
 
 TEST(BatchSequence, AListResumesAfterWhatTheLogShowsAndSkipsRowsInHand) {
-    MemoryLog log;
-    log.text = std::string(log_header) + log_line("t", "program", "complete", 1001, "b/1");
+    MemoryStore log;
+    OtherInstance other{log};
+    other.programs(1001, "b/1");
     Batch batch(rows_of("1000\n1001,2001\n1002,2002,x\n1003\n"), false, &log);
     State a(0x7095), b(0x7095);
     const auto first = batch.take(a);
@@ -167,13 +173,13 @@ TEST(BatchSequence, AListResumesAfterWhatTheLogShowsAndSkipsRowsInHand) {
     ASSERT_TRUE(second);
     EXPECT_EQ(second->capcode1, 1002u);
     EXPECT_EQ(capcode_get(b.old_12, 2), 2002u);
-    EXPECT_EQ(second->row->label, "x");
+    EXPECT_EQ(batch.row(second->row)->label, "x");
     // A failed row is free again; a complete one never comes back.
     batch.done(*first, Outcome::verify_differs, true, 0);
     batch.done(*second, Outcome::complete, true, 0);
     EXPECT_EQ(batch.next(a)->capcode1, 1000u);
-    // Another instance programmed 1000 meanwhile: the log says so.
-    log.text += log_line("t", "program", "complete", 1000, "b/2");
+    // Another instance programmed 1000 meanwhile: the store says so.
+    other.programs(1000, "b/2");
     EXPECT_EQ(batch.next(a)->capcode1, 1003u);
     const auto last = batch.take(a);
     batch.done(*last, Outcome::complete, true, 0);
@@ -185,8 +191,8 @@ TEST(BatchSequence, AListResumesAfterWhatTheLogShowsAndSkipsRowsInHand) {
 }
 
 TEST(BatchSequence, TheGuardAsksOnlyInABatchAndUnlessAllowed) {
-    MemoryLog log;
-    log.text = std::string(log_header) + log_line("2026-01-02", "program", "complete", 1000, "b/4");
+    MemoryStore log;
+    OtherInstance{log}.programs(1000, "b/4");
     State st(0x7095);
     Batch guarded({}, false, &log);
     st.flagc = 1;  // one capcode for every pager: no question
@@ -199,26 +205,31 @@ TEST(BatchSequence, TheGuardAsksOnlyInABatchAndUnlessAllowed) {
     EXPECT_FALSE(allowed.earlier(st, 1000));
     // Without a log, a capcode programmed in this run.
     Batch unrecorded({}, false, nullptr);
-    unrecorded.done({1001, nullptr}, Outcome::complete, true, 0);
+    BatchTake taken;
+    taken.capcode1 = 1001;
+    RecordNotes notes;
+    capcode_set(st.old_12, 1, 1001);
+    ASSERT_FALSE(unrecorded.claim(taken, st, "sim:a.bin", notes, false));
+    unrecorded.done(taken, Outcome::complete, true, 0);
     EXPECT_TRUE(unrecorded.earlier(st, 1001));
 }
 
 TEST(BatchSequence, PagersSideBySideTakeTheSequenceAndAFailedOnesCapcodesGoToTheNext) {
     State first(0x7095);
-    capcode_set(first.old_12, 1, 2097150);  // two before the 21 bits wrap
+    capcode_set(first.old_12, 1, 2097149);  // three before the last capcode
     capcode_set(first.old_12, 2, 806);      // the seventh of its group of eight from 800
     first.m1 = 6;
     Batch batch({}, false, nullptr);
     batch.step({.capcode1 = true, .capcode2 = true}, first);
     State a = first, b = first, c = first;
     const auto ta = batch.take(a), tb = batch.take(b);
-    EXPECT_EQ(capcode_get(a.old_12, 1), 2097150u);
-    EXPECT_EQ(capcode_get(b.old_12, 1), 2097151u);
+    EXPECT_EQ(capcode_get(a.old_12, 1), 2097149u);
+    EXPECT_EQ(capcode_get(b.old_12, 1), 2097150u);
     EXPECT_EQ(capcode_get(a.old_12, 2), 806u);
     EXPECT_EQ(capcode_get(b.old_12, 2), 807u);
     batch.done(*ta, Outcome::not_in_position, true, 0);  // a's capcodes are free again
     const auto tc = batch.take(c);
-    EXPECT_EQ(capcode_get(c.old_12, 1), 2097150u);
+    EXPECT_EQ(capcode_get(c.old_12, 1), 2097149u);
     batch.done(*tb, Outcome::complete, true, 0);
     batch.done(*tc, Outcome::complete, true, 0);
     // The next pager: the capcodes stepping the screen's way would give after two pagers.
@@ -234,6 +245,15 @@ TEST(BatchSequence, PagersSideBySideTakeTheSequenceAndAFailedOnesCapcodesGoToThe
     EXPECT_EQ(capcode_get(next.old_12, 2), 800u);
     EXPECT_EQ(next.m1, screen.m1);
     EXPECT_TRUE(batch.one_capcode_each(State(0x7095))) << "stepping capcode 1 is a batch";
+    // The last capcode goes out; past it the batch ends instead of wrapping.
+    State d = first;
+    const auto td = batch.take(d);
+    ASSERT_TRUE(td);
+    EXPECT_EQ(capcode_get(d.old_12, 1), 2097151u);
+    batch.done(*td, Outcome::complete, true, 0);
+    EXPECT_FALSE(batch.next_capcodes(next));
+    EXPECT_FALSE(batch.take(d));
+    EXPECT_TRUE(batch.past(d));
 }
 
 }  // namespace

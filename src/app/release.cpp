@@ -1,0 +1,68 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// qtprog release: frees unfinished claims, once a person has looked at the pager that may hold
+// each, with a line of its own in the log.
+#include <charconv>
+
+#include "app/options.h"
+#include "app/shell.h"
+#include "core/capcode_step.h"
+#include "files/records.h"
+#include "platform/host_name.h"
+
+namespace qt {
+
+namespace {
+
+constexpr std::string_view name = "release";
+
+std::optional<std::uint32_t> capcode_of(const std::string& text) {
+    std::uint32_t c = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), c);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || c < 8 ||
+        c > last_capcode)
+        return std::nullopt;
+    return c;
+}
+
+}  // namespace
+
+int release_command(const Args& args, Shell& shell) {
+    std::vector<std::uint32_t> capcodes;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--help") {
+            if (auto error = nothing_after(args, i)) return usage_error(shell, name, *error);
+            shell.out << command_usage(name);
+            return 0;
+        }
+        const auto capcode = capcode_of(args[i]);
+        if (!capcode)
+            return usage_error(shell, name,
+                               "'" + args[i].substr(0, 60) + "' is no capcode 1 (8..2097151)");
+        capcodes.push_back(*capcode);
+    }
+    if (capcodes.empty()) return usage_error(shell, name, "which capcode 1? none given");
+    FileRecords records;
+    const Claimant by{host_name(), "release"};
+    int status = 0;
+    for (const std::uint32_t capcode : capcodes) {
+        const auto held = records.look_up(capcode).claim;
+        const auto released = records.release(capcode, by);
+        const std::string c = std::to_string(capcode);
+        if (!released) {
+            shell.err << "qtprog release: capcode 1 " << c << " is held by no unfinished claim\n";
+            status = 1;
+        } else if (!*released) {
+            shell.err << "qtprog release: the transfer log cannot take a line: " << c
+                      << " is still held\n";
+            status = 1;
+        } else {
+            shell.out << c << " released";
+            if (held) shell.out << " (claimed " << held->time << " by " << held->by.station
+                                << " " << held->by.cradle << ")";
+            shell.out << "\n";
+        }
+    }
+    return status;
+}
+
+}  // namespace qt
