@@ -204,6 +204,13 @@ std::optional<BatchTake> Batch::take_over(const Unfinished& claim, State& st) {
     if (claim.row != 0) rows_in_hand_.insert(claim.row);
     BatchTake taken = take_of(claim.capcode1, claim.row);
     taken.take_over = true;
+    // A claim of this batch's own sequence takes its place in it.
+    const auto c1 = static_cast<std::int64_t>(capcode_get(first_.old_12, 1));
+    if (!has_list() && stepping_.capcode1 && claim.capcode1 >= c1) {
+        taken.step = static_cast<std::uint64_t>(claim.capcode1 - c1);
+        steps_returned_.erase(taken.step);
+        steps_taken_ = std::max(steps_taken_, taken.step + 1);
+    }
     return taken;
 }
 

@@ -16,8 +16,10 @@ void ProgrammedIndex::claimed(const Unfinished& claim, std::optional<std::uint32
 
 void ProgrammedIndex::ended(std::uint32_t capcode1, const Claimant& by, std::uint64_t id,
                             std::optional<Programmed> complete) {
+    // A claim's number names it alone; a line without one ends that claimant's claim.
     std::erase_if(claims_, [capcode1, &by, id](const auto& c) {
-        return c.second.capcode1 == capcode1 && c.second.by == by && c.second.id == id;
+        return c.second.capcode1 == capcode1 && c.second.id == id &&
+               (id != 0 || c.second.by == by);
     });
     if (complete) programmed_[capcode1] = std::move(*complete);
 }

@@ -32,6 +32,8 @@ std::string cell(const std::vector<std::string>& fields, std::size_t at) {
     return at < fields.size() ? fields[at] : std::string();
 }
 
+constexpr std::size_t claim_digits = 20;
+
 }  // namespace
 
 void LogReader::line(ProgrammedIndex& index, std::string_view text, bool ended) {
@@ -61,7 +63,11 @@ void LogReader::line(ProgrammedIndex& index, std::string_view text, bool ended) 
     // A capcode cut short could name another one: only one followed by the next field counts.
     const auto capcode1 = f.size() > capcode1_ + 1 ? number(f, capcode1_) : std::nullopt;
     if (!capcode1) return;
-    const bool torn = split.open_quote || f.size() < fields_;
+    // A line without its line end was cut by the end of its write; a claim's number has its
+    // twenty digits unless the line was cut inside it.
+    const std::string& claim_text = claim_ < f.size() ? f[claim_] : std::string();
+    const bool torn = !ended || split.open_quote || f.size() < fields_ ||
+                      (!claim_text.empty() && claim_text.size() != claim_digits);
     const Claimant by{cell(f, station_), cell(f, cradle_)};
     const std::string outcome = cell(f, outcome_);
     const std::uint64_t id = number<std::uint64_t>(f, claim_).value_or(0);

@@ -67,7 +67,8 @@ std::string record_line(Operation op, std::string_view outcome, const State& st,
     add_field(line, log_text(by.station));
     add_field(line, log_text(by.cradle));
     add_field(line, notes.group ? std::to_string(*notes.group) : "");
-    add_field(line, claim != 0 ? std::to_string(claim) : "");
+    // Twenty digits, so that a line torn inside the last field shows it.
+    add_field(line, claim != 0 ? format("%020llu", static_cast<unsigned long long>(claim)) : "");
     return line + "\r\n";
 }
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "editor/transfers.h"
+#include "files/log_line.h"
 #include "files/records.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
@@ -108,8 +109,20 @@ TEST(RecordsKill, KilledBatchesLeaveWholeLinesAndABackupForEveryProgramming) {
         ::waitpid(child, &status, 0);
         ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
 
+        // A kill between two pages of one write may tear the line it writes, as the kernel
+        // allows: the torn line stays on a line of its own, and a later run reads one that
+        // names a capcode as an unfinished claim.
         std::vector<LogRow> rows;
-        ASSERT_NO_THROW(rows = log_rows());
+        std::vector<std::string> torn;
+        ASSERT_NO_THROW(rows = log_rows("qtprog-log.csv", &torn));
+        FileRecords later;
+        for (const std::string& line : torn) {
+            const LogFields f = split_log_line(line);
+            if (f.fields.size() <= static_cast<std::size_t>(col::capcode(1)) + 1) continue;
+            const auto capcode =
+                static_cast<std::uint32_t>(std::stoul(f.fields[col::capcode(1)]));
+            EXPECT_TRUE(later.look_up(capcode).claim) << "torn, and not held: " << line;
+        }
         std::map<std::uint32_t, std::string> backup_of;  // capcode programmed: its backup
         std::set<std::string> names;
         std::set<std::uint32_t> started;  // each programming has a line from before its writing

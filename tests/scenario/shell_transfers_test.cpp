@@ -11,6 +11,8 @@
 #include <thread>
 
 #include "app/shell.h"
+#include "files/records.h"
+#include "platform/host_name.h"
 #include "core/agent_file.h"
 #include "editor/transfers.h"
 #include "platform/stop_request.h"
@@ -258,6 +260,128 @@ TEST(ShellProgram, ADuplicateCapcodeIsRefusedUnlessAllowed) {
                                               "--allow-duplicates", "image.bin"});
     EXPECT_EQ(allowed.status, 0) << allowed.err;
     EXPECT_EQ(allowed.out, "1000 complete backups/2\n");
+}
+
+std::uint32_t capcode2_of_file(const fs::path& file) {
+    const auto bytes = read_bytes(file);
+    Image image{};
+    std::copy_n(bytes.begin(), image.size(), image.begin());
+    return capcode_get(image, 2);
+}
+
+// One run per pager, as a shop without a watch programs: the ninth pager's capcode 2 is the
+// group's first again, though no run knows the count of the one before.
+TEST(ShellProgram, StepTwoRunOncePerPagerKeepsItsGroupOfEight) {
+    Shop shop;
+    const std::uint32_t first = capcode2_of_file("image.bin");
+    std::vector<std::uint32_t> got;
+    for (int pager = 0; pager < 17; ++pager) {
+        got.push_back(capcode2_of_file("image.bin"));
+        const Ran ran =
+            run(program_command, {"--cradle", "sim:pager.bin", "--step", "2", "image.bin"});
+        ASSERT_EQ(ran.status, 0) << ran.err;
+    }
+    for (std::size_t i = 0; i < got.size(); ++i)
+        EXPECT_EQ(got[i], first + i % 8) << "pager " << i;
+}
+
+// A subcommand that takes no password nor link options.
+Ran run_plain(Subcommand command, const Args& args) {
+    std::ostringstream out, err;
+    TestClock clock;
+    Shell shell{out, err, clock};
+    const int status = command(args, shell);
+    return {status, out.str(), err.str()};
+}
+
+// A claim left unfinished by a killed run: the shell neither writes it into another pager nor
+// lets another run take it, until release frees it.
+TEST(ShellProgram, AnUnfinishedClaimIsRefusedUntilReleased) {
+    Shop shop;
+    write_bytes("list.csv", std::vector<std::uint8_t>{'5', '0', '0', '0', '\n', '5', '0', '0',
+                                                       '1', '\n'});
+    {
+        // The started line of 5000, as a run killed after it leaves it.
+        FileRecords records;
+        State st(0x7095);
+        capcode_set(st.old_12, 1, 5000);
+        ClaimRequest request;
+        request.by = {host_name(), "sim:pager.bin"};
+        request.st = &st;
+        request.row = 1;
+        ASSERT_TRUE(std::holds_alternative<Claim>(records.claim(request)));
+    }
+    const auto pager_before = read_bytes("pager.bin");
+    const Ran refused =
+        run(program_command, {"--cradle", "sim:pager.bin", "--capcodes", "list.csv", "image.bin"});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.out, "5000 held by an unfinished claim\n");
+    EXPECT_NE(refused.err.find("capcode 1 5000 is held by an unfinished claim of"),
+              std::string::npos)
+        << refused.err;
+    EXPECT_NE(refused.err.find("'qtprog release 5000' frees it"), std::string::npos)
+        << refused.err;
+    EXPECT_EQ(read_bytes("pager.bin"), pager_before);
+    // Another cradle skips the row the claim holds.
+    write_pager("other.bin", pager_with_code(0));
+    const Ran other =
+        run(program_command, {"--cradle", "sim:other.bin", "--capcodes", "list.csv", "image.bin"});
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(other.out.substr(0, 14), "5001 complete ");
+
+    const Ran released = run_plain(release_command, {"5000"});
+    EXPECT_EQ(released.status, 0) << released.err;
+    EXPECT_EQ(released.out.substr(0, 14), "5000 released ");
+    EXPECT_EQ(run_plain(release_command, {"5000"}).status, 1);
+    EXPECT_EQ(run_plain(release_command, {"50x"}).status, 2);
+    const Ran again =
+        run(program_command, {"--cradle", "sim:pager.bin", "--capcodes", "list.csv", "image.bin"});
+    EXPECT_EQ(again.status, 0) << again.err;
+    EXPECT_EQ(again.out.substr(0, 14), "5000 complete ");
+    const auto rows = log_rows();
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [](const LogRow& r) {
+                                return r[col::outcome] == "complete" &&
+                                       r[col::capcode(1)] == "5000";
+                            }),
+              1);
+}
+
+// Killed after its pager was written, before its outcome line: the next start finds the pager
+// in the cradle holding the claim and ends the claim complete, with no write.
+TEST(ShellProgram, AClaimWhosePagerHoldsItEndsCompleteWithoutAWrite) {
+    Shop shop;
+    ASSERT_EQ(run(program_command, {"--cradle", "sim:pager.bin", "--step", "1", "image.bin"})
+                  .status,
+              0);
+    // The log as the kill would have left it: the complete line gone.
+    auto bytes = read_bytes("qtprog-log.csv");
+    std::string text(bytes.begin(), bytes.end());
+    text.erase(text.rfind("\r\n", text.size() - 3) + 2);
+    write_bytes("qtprog-log.csv", std::vector<std::uint8_t>(text.begin(), text.end()));
+    write_bytes("image.bin", logged_in_image_file(1000));
+    const auto pager_before = read_bytes("pager.bin");
+    const Ran ran =
+        run(program_command, {"--cradle", "sim:pager.bin", "--step", "1", "image.bin"});
+    EXPECT_EQ(ran.status, 0) << ran.err;
+    EXPECT_EQ(ran.out, "1000 complete\n");
+    EXPECT_EQ(read_bytes("pager.bin"), pager_before);
+    EXPECT_EQ(capcode1_of_file("image.bin"), 1001u);
+    const auto rows = finished(log_rows());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][col::outcome], "complete");
+}
+
+// Stepping that would pass the last capcode ends the batch instead of wrapping to 0.
+TEST(ShellProgram, SteppingPastTheLastCapcodeEndsTheBatch) {
+    Shop shop;
+    write_bytes("image.bin", logged_in_image_file(2097151));
+    const Ran ran =
+        run(program_command, {"--cradle", "sim:pager.bin", "--step", "1", "image.bin"});
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.out.substr(0, 17), "2097151 complete ");
+    EXPECT_NE(ran.err.find("capcode past 2097151"), std::string::npos) << ran.err;
+    EXPECT_EQ(capcode1_of_file("image.bin"), 2097151u);
 }
 
 TEST(ShellProgram, ALogThatTakesNoLineRefusesThePagerAndEndsTheWatch) {

@@ -48,7 +48,7 @@ LogRow fields_of(const std::string& line) {
 
 }  // namespace
 
-std::vector<LogRow> log_rows(const std::filesystem::path& file) {
+std::vector<LogRow> log_rows(const std::filesystem::path& file, std::vector<std::string>* torn) {
     if (!std::filesystem::exists(file)) return {};
     const auto bytes = read_bytes(file);
     const std::string text(bytes.begin(), bytes.end());
@@ -56,8 +56,10 @@ std::vector<LogRow> log_rows(const std::filesystem::path& file) {
     std::size_t at = 0;
     bool first = true;
     while (at < text.size()) {
-        const std::size_t end = text.find("\r\n", at);
-        if (end == std::string::npos) throw std::runtime_error("a partial last line");
+        std::size_t end = text.find("\r\n", at);
+        if (end == std::string::npos && torn == nullptr)
+            throw std::runtime_error("a partial last line");
+        if (end == std::string::npos) end = text.size();
         const std::string line = text.substr(at, end - at);
         at = end + 2;
         if (first) {
@@ -65,9 +67,14 @@ std::vector<LogRow> log_rows(const std::filesystem::path& file) {
             first = false;
             continue;
         }
-        LogRow row = fields_of(line);
-        if (row.size() != col::count) throw std::runtime_error("wrong field count: " + line);
-        rows.push_back(std::move(row));
+        try {
+            LogRow row = fields_of(line);
+            if (row.size() != col::count) throw std::runtime_error("wrong field count: " + line);
+            rows.push_back(std::move(row));
+        } catch (const std::runtime_error&) {
+            if (torn == nullptr) throw;
+            torn->push_back(line);
+        }
     }
     return rows;  // an empty file is whole too: created, killed before its header
 }

@@ -20,8 +20,10 @@ inline constexpr std::size_t enable(int n) { return capcode(n) + 1; }
 }  // namespace col
 
 // Throws unless every line is whole: CRLF-ended, RFC 4180 fields, 25 of them, the header first.
-// A missing file has no rows.
-std::vector<LogRow> log_rows(const std::filesystem::path& file = "qtprog-log.csv");
+// A missing file has no rows. With `torn`, a line that is not whole (a kill cut it) goes there
+// instead, and the reading goes on.
+std::vector<LogRow> log_rows(const std::filesystem::path& file = "qtprog-log.csv",
+                             std::vector<std::string>* torn = nullptr);
 
 // The rows that end a transfer: each programming's start line left out.
 std::vector<LogRow> finished(std::vector<LogRow> rows);

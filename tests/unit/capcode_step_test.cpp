@@ -49,3 +49,38 @@ TEST(CapcodeStep, Capcode2SteppedBackBelowZeroWrapsIn21Bits) {
 
 }  // namespace
 }  // namespace qt::test
+
+namespace qt::test {
+namespace {
+
+// The batch takes the k-th step at once, the screen steps one pager at a time: the same
+// capcodes for every k, from every place in a group of eight, up to the last capcode.
+TEST(CapcodeStep, TheKthStepIsKStepsOfOne) {
+    struct Start {
+        std::uint32_t capcode1, capcode2;
+        std::int16_t m1;
+    };
+    for (const Start start : {Start{1000, 800, 0}, Start{8, 8, 0}, Start{2096000, 2097144, 3},
+                              Start{500000, 1200, 7}}) {
+        State from(0x7095);
+        capcode_set(from.old_12, 1, start.capcode1);
+        capcode_set(from.old_12, 2, start.capcode2);
+        from.m1 = start.m1;
+        State screen = from;
+        for (std::uint64_t k = 0; k < 1200; ++k) {
+            const Stepped at_once = step_capcodes(from, {.capcode1 = true, .capcode2 = true}, k);
+            ASSERT_EQ(at_once.capcode1, capcode_get(screen.old_12, 1)) << start.capcode1 << " " << k;
+            ASSERT_EQ(at_once.capcode2, capcode_get(screen.old_12, 2)) << start.capcode1 << " " << k;
+            ASSERT_EQ(at_once.m1, screen.m1) << start.capcode1 << " " << k;
+            if (!step_capcodes(screen, {.capcode1 = true, .capcode2 = true}, 1).in_range()) {
+                EXPECT_GT(start.capcode1 + k + 1, last_capcode);
+                break;
+            }
+            (void)increase_capcode1(screen);
+            (void)increase_capcode2(screen);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qt::test
