@@ -188,7 +188,7 @@ constexpr auto rows = std::to_array<OptionRow>({
          if (!o.password_fd) return "--password-fd takes a file descriptor, not '" + v + "'";
          return none();
      }},
-    {"--help", "", "screen show diff probe read verify program", "show this help and exit",
+    {"--help", "", "screen show diff probe read verify program release", "show this help and exit",
      nullptr, nullptr, Info::help},
     {"--version", "", "screen", "show the version and exit", nullptr, nullptr, Info::version},
 });

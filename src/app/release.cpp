@@ -27,17 +27,14 @@ std::optional<std::uint32_t> capcode_of(const std::string& text) {
 }  // namespace
 
 int release_command(const Args& args, Shell& shell) {
+    const auto parsed = parse_subcommand(args, shell, name);
+    if (const int* answered = std::get_if<int>(&parsed)) return *answered;
     std::vector<std::uint32_t> capcodes;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        if (args[i] == "--help") {
-            if (auto error = nothing_after(args, i)) return usage_error(shell, name, *error);
-            shell.out << command_usage(name);
-            return 0;
-        }
-        const auto capcode = capcode_of(args[i]);
+    for (const std::string& arg : std::get<Options>(parsed).files) {
+        const auto capcode = capcode_of(arg);
         if (!capcode)
             return usage_error(shell, name,
-                               "'" + args[i].substr(0, 60) + "' is no capcode 1 (8..2097151)");
+                               "'" + arg.substr(0, 60) + "' is no capcode 1 (8..2097151)");
         capcodes.push_back(*capcode);
     }
     if (capcodes.empty()) return usage_error(shell, name, "which capcode 1? none given");

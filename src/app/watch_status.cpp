@@ -27,6 +27,9 @@ Ending ending(Outcome outcome) {
         case Outcome::all_ff_image: return {Kind::refused, wt::all_ff_image};
         case Outcome::duplicate_cancelled: return {Kind::refused, wt::duplicate};
         case Outcome::list_done: return {Kind::refused, wt::list_done};
+        case Outcome::capcode_past: return {Kind::refused, wt::capcode_past};
+        case Outcome::held:
+        case Outcome::released: return {Kind::refused, wt::claim_held};
         case Outcome::backup_failure: return {Kind::refused, wt::backup_failure};
         case Outcome::log_failure: return {Kind::refused, wt::log_failure};
         case Outcome::verify_differs: return {Kind::failed, wt::verify_differs};
