@@ -1,10 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A log torn at every byte of a list programming's lines: the claim still holds its capcode for
 // the guard and the list's resume, and no tear reaches the lines written after it.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include "core/batch.h"
+#include "files/locked_log.h"
 #include "files/records.h"
+#include "platform/stop_request.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
 
@@ -125,6 +130,26 @@ TEST(TornLog, ALogReplacedMidRunIsReadAgainFromItsStart) {
     std::filesystem::rename("new.csv", log_name);
     EXPECT_FALSE(records.look_up(first).programmed);
     EXPECT_TRUE(records.look_up(first + 1).programmed);
+}
+
+}  // namespace
+}  // namespace qt::test
+
+namespace qt::test {
+namespace {
+
+// Another process holds the log's lock: a stop request still ends the wait for it.
+TEST(LogLock, AStopRequestEndsTheWaitForALockAnotherHolds) {
+    TempFolder folder;
+    { (void)LockedLog::open(); }  // the log and its header
+    const int other = ::open(log_name, O_RDWR | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX), 0);
+    stop_requested = 1;
+    EXPECT_THROW((void)LockedLog::open(), ProgramEnd);
+    stop_requested = 0;
+    ::close(other);
+    EXPECT_TRUE(LockedLog::open());
 }
 
 }  // namespace
