@@ -41,10 +41,8 @@ std::string list_text() {
 
 bool list_done() {
     FileRecords records;
-    std::vector<std::uint32_t> all;
-    for (int i = 0; i < rows; ++i) all.push_back(first + static_cast<std::uint32_t>(i));
-    for (const std::uint32_t c : all)
-        if (!records.look_up(c).programmed) return false;
+    for (int i = 0; i < rows; ++i)
+        if (!records.look_up(first + static_cast<std::uint32_t>(i)).programmed) return false;
     return true;
 }
 
