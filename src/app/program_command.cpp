@@ -248,7 +248,7 @@ int program_command(const Args& args, Shell& shell) {
     const TransferArgs& a = s.args;
     FileRecords records;
     Records* kept = a.records ? &records : nullptr;
-    Batch batch(std::move(s.list), a.allow_duplicates, kept);
+    Batch batch(std::move(s.list), a.allow_duplicates, a.records ? &records : nullptr);
     std::vector<std::string> names, run_files;
     for (auto& rig : s.rigs) {
         log_in(*rig, s, s.file);

@@ -13,7 +13,8 @@ TransferContext context(System& sys) {
             .cradle = sys.pf.cradle,
             .clock = sys.pf.clock,
             .records = sys.records,
-            .batch = sys.batch};
+            .batch = sys.batch,
+            .cradle_name = sys.cradle};
 }
 
 }  // namespace

@@ -17,7 +17,7 @@
 #include "core/agent_file.h"
 #include "core/batch.h"
 #include "files/records.h"
-#include "link/transfers.h"
+#include "editor/transfers.h"
 #include "platform/stop_request.h"
 #include "support/cradle_slot.h"
 #include "support/record_log.h"
