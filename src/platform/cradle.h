@@ -68,6 +68,8 @@ public:
     const std::vector<LineStep>& steps() const { return steps_; }
     std::size_t samples() const { return samples_; }
     bool empty() const { return steps_.empty(); }
+    // Room for this many steps, kept across clear(): a block reused takes no storage per step.
+    void reserve(std::size_t steps) { steps_.reserve(steps); }
     void clear() {
         steps_.clear();
         samples_ = 0;
@@ -124,21 +126,26 @@ public:
     }
 };
 
-inline Samples Cradle::run(const LineBlock& block) {
+// A block's steps run one at a time on lines of type L. A final back-end that runs its blocks
+// so passes itself as L, and each step is then a direct call rather than a virtual one.
+template <class L>
+Samples run_steps(L& lines, const LineBlock& block) {
     Samples samples;
     samples.reserve(block.samples());
     for (const LineStep& s : block.steps()) {
         switch (s.op) {
-            case LineStep::Op::take: take(s.clock_high, s.data_high); break;
-            case LineStep::Op::lines: lines(s.clock_high, s.data_high); break;
-            case LineStep::Op::release: release(s.clock_high); break;
-            case LineStep::Op::clock: clock(s.clock_high); break;
-            case LineStep::Op::sample: samples.push_back(sample()); break;
-            case LineStep::Op::hold: hold(); break;
-            case LineStep::Op::wait: wait(s.units); break;
+            case LineStep::Op::take: lines.take(s.clock_high, s.data_high); break;
+            case LineStep::Op::lines: lines.lines(s.clock_high, s.data_high); break;
+            case LineStep::Op::release: lines.release(s.clock_high); break;
+            case LineStep::Op::clock: lines.clock(s.clock_high); break;
+            case LineStep::Op::sample: samples.push_back(lines.sample()); break;
+            case LineStep::Op::hold: lines.hold(); break;
+            case LineStep::Op::wait: lines.wait(s.units); break;
         }
     }
     return samples;
 }
+
+inline Samples Cradle::run(const LineBlock& block) { return run_steps(*this, block); }
 
 }  // namespace qt

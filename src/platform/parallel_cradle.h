@@ -48,6 +48,8 @@ public:
     void hold() override;
     void wait(unsigned units) override;
     void wait(unsigned units, const std::function<void()>& meanwhile) override;
+    // The steps above, made inline: a step calls nothing but the port or the clock.
+    Samples run(const LineBlock& block) override;
 
     // The end of a pass, told to the port even where there is none; then the port's first
     // failed access since the last pass, if any.
@@ -72,5 +74,51 @@ private:
     std::uint8_t copy_;          // the data register as last written
     std::uint64_t edge_us_ = 0;  // when the clock last moved
 };
+
+// The steps are defined here, inline, for run() in parallel_cradle.cpp.
+
+inline std::uint8_t ParallelCradle::lines_bits(bool clock_high, bool data_high) const {
+    return static_cast<std::uint8_t>((clock_high ? 0 : wiring_.clock_low) |
+                                     (data_high ? 0 : wiring_.data_low));
+}
+
+inline void ParallelCradle::write(std::uint8_t value) {
+    if (phases_.read_half_us != 0 && ((value ^ copy_) & wiring_.clock_low) != 0)
+        edge_us_ = clock_->now_us();
+    copy_ = value;
+    if (Lpt_addr[0] != 0) port_.out(Lpt_addr[0], value);
+}
+
+inline void ParallelCradle::take(bool clock_high, bool data_high) {
+    write(static_cast<std::uint8_t>(wiring_.rest_writing | lines_bits(clock_high, data_high)));
+}
+
+inline void ParallelCradle::release(bool clock_high) {
+    write(static_cast<std::uint8_t>(wiring_.rest_reading | lines_bits(clock_high, true)));
+}
+
+inline void ParallelCradle::lines(bool clock_high, bool data_high) {
+    const auto others = static_cast<std::uint8_t>(copy_ & ~(wiring_.clock_low | wiring_.data_low));
+    write(static_cast<std::uint8_t>(others | lines_bits(clock_high, data_high)));
+}
+
+inline void ParallelCradle::clock(bool high) {
+    const auto others = static_cast<std::uint8_t>(copy_ & ~wiring_.clock_low);
+    write(static_cast<std::uint8_t>(others | (high ? 0 : wiring_.clock_low)));
+}
+
+inline bool ParallelCradle::sample() {
+    if (Lpt_addr[0] == 0) return true;
+    return (port_.in(static_cast<std::uint16_t>(Lpt_addr[0] + 1)) & wiring_.sense_low) == 0;
+}
+
+inline void ParallelCradle::hold() {
+    if (phases_.read_half_us == 0) return;
+    const std::uint64_t held = clock_->now_us() - edge_us_;
+    if (held < phases_.read_half_us)
+        clock_->wait_us(static_cast<unsigned>(phases_.read_half_us - held));
+}
+
+inline void ParallelCradle::wait(unsigned units) { clock_->wait_us(units * phases_.unit_us); }
 
 }  // namespace qt
