@@ -14,7 +14,10 @@ namespace qt {
 
 class Link {
 public:
-    explicit Link(Cradle& cradle) : cradle_(cradle) {}
+    // Room for blocks of up to block_steps line steps is taken at once, not as a block grows.
+    explicit Link(Cradle& cradle, std::size_t block_steps = 0) : cradle_(cradle) {
+        block_.reserve(block_steps);
+    }
 
     // Where a byte read's bits are among the samples of its block.
     struct ByteRead {

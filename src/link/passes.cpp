@@ -11,6 +11,9 @@ constexpr std::uint8_t mode_write = 0x02;
 constexpr std::uint8_t cmd_address = 0x07;
 constexpr std::uint8_t cmd_data = 0x0A;
 constexpr unsigned after_block_units = 10;
+// The line steps of a block read, the longest block a pass hands over: each pass's link takes
+// its block's storage once.
+constexpr std::size_t block_read_steps = 1099;
 
 void begin_block(Link& link, std::uint8_t mode, std::uint8_t addr) {
     link.startw();
@@ -72,7 +75,7 @@ void block_write(Link& link, std::uint8_t addr, const Block& bytes,
 }
 
 PassEnd read_pass(Cradle& cradle, PagerBytes into, const Progress& progress) {
-    Link link(cradle);
+    Link link(cradle, block_read_steps);
     const bool line_free = first_start(link);
     tell(progress, 0);
     for (int k = 0; k < pager_blocks; ++k) {
@@ -85,7 +88,7 @@ PassEnd read_pass(Cradle& cradle, PagerBytes into, const Progress& progress) {
 }
 
 PassEnd write_pass(Cradle& cradle, ConstPagerBytes from, const Progress& progress) {
-    Link link(cradle);
+    Link link(cradle, block_read_steps);
     const bool line_free = first_start(link);
     tell(progress, 0);
     for (int k = 0; k < pager_blocks; ++k) {
