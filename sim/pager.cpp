@@ -2,7 +2,6 @@
 #include "sim/pager.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace qt::sim {
 
@@ -17,9 +16,8 @@ constexpr std::uint8_t cmd_data = 0x0A;
 constexpr std::uint8_t mode_write = 0x02;
 
 std::string hex(std::uint8_t b) {
-    char text[3];
-    (void)std::snprintf(text, sizeof text, "%02x", b);
-    return text;
+    static constexpr char digits[] = "0123456789abcdef";
+    return {digits[b >> 4], digits[b & 0x0F]};
 }
 
 }  // namespace
@@ -94,6 +92,7 @@ void Pager::fault(FaultKind kind, std::string what) {
 }
 
 void Pager::check_phase(std::uint64_t since, const char* phase, unsigned shortest) {
+    if (shortest == 0) return;  // no phase is shorter than none, and the clock is not read
     const std::uint64_t took = clock_.now_us() - since;
     if (took < shortest)
         fault(FaultKind::phase_too_short,
