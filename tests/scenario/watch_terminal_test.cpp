@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -86,6 +87,12 @@ public:
         pid_ = ::forkpty(&master_, nullptr, nullptr, &size);
         if (pid_ == 0) {
             ::close(lines[0]);
+            // The terminal's own echo of CTRL+C would land before or after the tally as the
+            // scheduler has it; the program's bytes alone are what the test reads.
+            termios modes{};
+            if (::tcgetattr(STDIN_FILENO, &modes) != 0) std::_Exit(97);
+            modes.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+            if (::tcsetattr(STDIN_FILENO, TCSANOW, &modes) != 0) std::_Exit(97);
             int password[2];
             if (::pipe(password) != 0 || ::write(password[1], "123456\n", 7) != 7) std::_Exit(99);
             std::ostringstream out;
@@ -125,21 +132,42 @@ public:
             if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
             char buffer[4096];
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
-            if (n <= 0) return done();  // the child has ended
+            if (n <= 0) {  // the child has ended
+                ended_ = true;
+                return done();
+            }
             screen.take({buffer, static_cast<std::size_t>(n)});
         }
         return true;
+    }
+    // Everything the child wrote to the terminal, once it has ended.
+    bool read_to_end() {
+        return read_until([this] { return ended_; });
     }
     void type(std::string_view bytes) {
         ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
     }
     void signal(int sig) { ASSERT_EQ(::kill(pid_, sig), 0); }
-    // The child's status and its stdout, once it has ended.
-    std::pair<int, std::string> end() {
+    // The child's status and its stdout, once it has ended; -1 when it has not by the deadline
+    // (the scope guard then ends it).
+    std::pair<int, std::string> end(seconds limit = seconds(60)) {
+        const auto deadline = std::chrono::steady_clock::now() + limit;
         std::string text;
         char buffer[256];
-        for (ssize_t n; (n = ::read(lines_, buffer, sizeof buffer)) > 0;)
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            pollfd p{lines_, POLLIN, 0};
+            const int ready = left.count() <= 0 ? 0 : ::poll(&p, 1, static_cast<int>(left.count()));
+            if (ready < 0) continue;  // interrupted
+            if (ready == 0) {
+                ADD_FAILURE() << "the child has not ended; its stdout so far:\n" << text;
+                return {-1, text};
+            }
+            const ssize_t n = ::read(lines_, buffer, sizeof buffer);
+            if (n <= 0) break;
             text.append(buffer, static_cast<std::size_t>(n));
+        }
         int status = 0;
         EXPECT_EQ(::waitpid(pid_, &status, 0), pid_);
         pid_ = -1;
@@ -152,6 +180,7 @@ private:
     pid_t pid_ = -1;
     int master_ = -1;
     int lines_ = -1;
+    bool ended_ = false;  // the terminal has nothing more to read
 };
 
 void put_pager(const std::string& cradle, const sim::Memory& m) {
@@ -182,19 +211,25 @@ TEST(WatchTerminal, EachCradleSaysWhatItWaitsForAndAStopLeavesTheTally) {
         put_pager("b.bin", pager_with_code(0x34));
         WatchOnTerminal watch({"image.bin", "--watch", "--step", "1", "--cradle", "sim:a.bin",
                                "--cradle", "sim:b.bin", "--link-delay-us", "0"});
-        const auto shown = [&](const std::string& line) {
-            return watch.read_until([&] { return watch.screen.shows(line); })
-                       ? ::testing::AssertionSuccess()
-                       : ::testing::AssertionFailure() << "never shown: " << line << "\n"
-                                                       << watch.screen.text();
+        // The lines at once: a redraw reaches the terminal in pieces (the line discipline
+        // writes each new line apart), so one line's state says nothing of the others' yet.
+        const auto shown = [&](const std::vector<std::string>& lines) {
+            const auto all = [&] {
+                return std::all_of(lines.begin(), lines.end(), [&](const std::string& line) {
+                    return watch.screen.shows(line);
+                });
+            };
+            if (watch.read_until(all)) return ::testing::AssertionSuccess();
+            auto failure = ::testing::AssertionFailure() << "never shown together:\n";
+            for (const auto& line : lines) failure << "  " << line << "\n";
+            return failure << "the terminal:\n" << watch.screen.text();
         };
-        ASSERT_TRUE(shown("sim:a.bin: take the pager out"));
-        ASSERT_TRUE(shown("sim:b.bin: refused: another agent's pager, take it out"));
+        const std::string refused = "sim:b.bin: refused: another agent's pager, take it out";
+        ASSERT_TRUE(shown({"sim:a.bin: take the pager out", refused}));
         fs::remove("a.bin");
-        ASSERT_TRUE(shown("sim:a.bin: waiting for a pager"));
+        ASSERT_TRUE(shown({"sim:a.bin: waiting for a pager", refused}));
         put_pager("a.bin", pager_with_code(0));
-        ASSERT_TRUE(shown("sim:a.bin: take the pager out"));
-        EXPECT_TRUE(watch.screen.shows("sim:b.bin: refused: another agent's pager, take it out"));
+        ASSERT_TRUE(shown({"sim:a.bin: take the pager out", refused}));
         for (const char* pass : {"checking 3/8", "programming 8/8", "reading back 1/8"})
             EXPECT_TRUE(watch.screen.showed(std::string("sim:a.bin: ") + pass)) << pass;
 
@@ -205,8 +240,9 @@ TEST(WatchTerminal, EachCradleSaysWhatItWaitsForAndAStopLeavesTheTally) {
         const std::string tally =
             "qtprog program: sim:a.bin 2 done, 0 failed, 0 refused; "
             "sim:b.bin 0 done, 0 failed, 1 refused; in all 2 done, 0 failed, 1 refused";
-        ASSERT_TRUE(shown(tally));
+        ASSERT_TRUE(shown({tally}));
         const auto [status, out] = watch.end();
+        ASSERT_TRUE(watch.read_to_end()) << watch.screen.text();
         EXPECT_EQ(status, 1);
         EXPECT_EQ(watch.screen.written(), std::vector<std::string>{tally}) << watch.screen.text();
         // stdout: one line per pager, as without a terminal.
