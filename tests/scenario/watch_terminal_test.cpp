@@ -76,6 +76,13 @@ private:
     std::set<std::string> seen_;  // every line as it stood before the cursor left or erased it
 };
 
+// What a poll may wait of the time to a deadline; 0 once it has come.
+int ms_left(std::chrono::steady_clock::time_point deadline) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    return static_cast<int>(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}
+
 // The batch in a child whose controlling terminal is a pseudo-terminal; stdout's lines come
 // back on a pipe at the end. A scope guard ends the child if the test leaves early.
 class WatchOnTerminal {
@@ -125,11 +132,10 @@ public:
     bool read_until(Done done, seconds limit = seconds(60)) {
         const auto deadline = std::chrono::steady_clock::now() + limit;
         while (!done()) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return false;
+            const int left = ms_left(deadline);
+            if (left == 0) return false;
             pollfd p{master_, POLLIN, 0};
-            if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
+            if (::poll(&p, 1, left) <= 0) continue;
             char buffer[4096];
             const ssize_t n = ::read(master_, buffer, sizeof buffer);
             if (n <= 0) {  // the child has ended
@@ -155,10 +161,9 @@ public:
         std::string text;
         char buffer[256];
         for (;;) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                deadline - std::chrono::steady_clock::now());
+            const int left = ms_left(deadline);
             pollfd p{lines_, POLLIN, 0};
-            const int ready = left.count() <= 0 ? 0 : ::poll(&p, 1, static_cast<int>(left.count()));
+            const int ready = left == 0 ? 0 : ::poll(&p, 1, left);
             if (ready < 0) continue;  // interrupted
             if (ready == 0) {
                 ADD_FAILURE() << "the child has not ended; its stdout so far:\n" << text;
