@@ -12,6 +12,7 @@
 
 #include "app/program.h"
 #include "core/agent_file.h"
+#include "platform/parallel_cradle.h"
 #include "platform/us_layout.h"
 #include "support/cradle_slot.h"
 #include "support/line_faults.h"
@@ -34,7 +35,7 @@ const std::vector<std::string_view> names = {"IMAGE\r", "OUT\r"};
 
 sim::Memory held;  // the pager's memory before the fault
 
-struct Cradle {
+struct Rig {
     test::Slot slot;
     test::LineFaults line{slot};
     bool unsound = false;  // nothing may succeed on it: empty, stuck line
@@ -42,15 +43,13 @@ struct Cradle {
 
 // Each transfer's claim checked against the pager as it is.
 struct Truth final : Records {
-    Cradle& cradle;
-    explicit Truth(Cradle& c) : cradle(c) {}
+    Rig& cradle;
+    explicit Truth(Rig& c) : cradle(c) {}
     std::optional<Operation> last_complete;
 
     std::optional<RecordFault> keep_backup(const State&, RecordNotes&) override {
         return std::nullopt;
     }
-    const ProgrammedIndex& programmed() override { return none; }
-    ProgrammedIndex none;
     bool record(Operation op, Outcome outcome, const State& st, const RecordNotes&) override {
         last_complete.reset();
         if (outcome != Outcome::complete) return true;
@@ -107,16 +106,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     test::write_bytes(image_name,
                       std::vector<std::uint8_t>(data + at, data + std::min(size, at + 129)));
 
-    Cradle cradle;
+    Rig cradle;
     Console console;
     CheckedKeys keys;
     Keyboard keyboard(keys, console);
     test::TestClock clock;
     test::TestSpeaker speaker(clock);
-    Platform pf{console, keyboard, clock, speaker, cradle.line};
+    ParallelCradle lines(cradle.line, clock, Phases{});
+    Platform pf{console, keyboard, clock, speaker, lines};
     State st(0x7095);
     Truth truth(cradle);
-    System sys{st, pf, 1000, &truth};
+    System sys{.st = st, .pf = pf, .records = &truth};
     keys.console = &console;
     keys.truth = &truth;
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/system.h"
+#include "platform/parallel_cradle.h"
 #include "platform/platform.h"
 #include "support/doubles.h"
 
@@ -15,9 +16,10 @@ struct Rig {
     test::TestClock clock;
     test::TestSpeaker speaker{clock};
     NoPort port;
-    Platform pf{console, keyboard, clock, speaker, port};
+    ParallelCradle cradle{port, clock, Phases{}};
+    Platform pf{console, keyboard, clock, speaker, cradle};
     State st{0x7095};
-    System sys{st, pf, 1000};
+    System sys{st, pf};
 };
 
 }  // namespace qt::fuzz
