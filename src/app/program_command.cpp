@@ -35,6 +35,7 @@ bool batch_stuck(Outcome outcome) {
         case Outcome::duplicate_cancelled:
         case Outcome::list_done:
         case Outcome::all_ff_image:
+        case Outcome::capcode_outside:
         case Outcome::backup_failure:
         case Outcome::log_failure:
         case Outcome::capcode_past:

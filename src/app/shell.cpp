@@ -30,9 +30,10 @@ constexpr auto rows = std::to_array<SubcommandRow>({
      "  prints them; status 0 when read, 2 on trouble (no pager, another agent's)\n",
      true},
     {"verify", verify_command, "verify [--cradle DEVICE] [--band RANGE] [OPTION]... FILE",
-     "  verifies the pager against an image file as F9 does; status 0 when right, 1\n"
-     "  when it differs (the differing settings named as diff names them: file ->\n"
-     "  pager), 2 on trouble (no pager, a port fault)\n",
+     "  verifies the pager against an image file as F9 does, after the agent code\n"
+     "  check of read; status 0 when right, 1 when it differs (the differing settings\n"
+     "  named as diff names them: file -> pager), 2 on trouble (no pager, another\n"
+     "  agent's, a port fault)\n",
      true},
     {"program", program_command,
      "program [--cradle DEVICE]... [--step 1] [--step 2]\n"

@@ -62,7 +62,7 @@ int verify_command(const Args& args, Shell& shell) {
     ShellView view(report, 0, Operation::verify, s.args.link_delay_us);
     Outcome outcome = Outcome::stopped;
     try {
-        outcome = verify_pager(cx, view);
+        outcome = verify_checked_pager(cx, view);
     } catch (const ProgramEnd&) {
     }
     if (outcome == Outcome::complete) {

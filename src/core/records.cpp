@@ -20,6 +20,7 @@ std::string_view outcome_text(Outcome outcome) {
         case Outcome::wrong_agent: return "agent's password error";
         case Outcome::port_fault: return "port fault";
         case Outcome::all_ff_image: return "image all 0xFF";
+        case Outcome::capcode_outside: return "capcode 1 outside 8..2097151";
         case Outcome::stopped: return "stopped by a signal";
         case Outcome::duplicate_cancelled: return "duplicate cancelled";
         case Outcome::duplicate_confirmed: return "duplicate confirmed";

@@ -21,6 +21,7 @@ enum class Outcome {
     wrong_agent,          // the pager is locked to another agent
     port_fault,           // the port failed
     all_ff_image,         // refused: a pager holding the image would read as an empty cradle
+    capcode_outside,      // refused: capcode 1 of the image lies outside 8..2097151
     stopped,              // a stop signal ended the program during the transfer
     duplicate_cancelled,  // capcode 1 went out before, and the operator stopped it going again
     duplicate_confirmed,  // capcode 1 went out before, and the operator sent it again

@@ -24,6 +24,7 @@ enum class Pass { check, write, read_back, verify };
 // Why a programming stopped before its write pass.
 enum class Refusal {
     all_ff_image,     // a pager holding the image would read as an empty cradle
+    capcode_outside,  // capcode 1 of the image lies outside 8..2097151
     not_in_position,  // nothing answered the check pass
     wrong_agent,      // the pager is locked to another agent
     backup,           // its backup could not be kept

@@ -154,6 +154,13 @@ std::optional<Outcome> claimed(TransferContext& cx, TransferView& view, Transfer
             view.refused(Refusal::all_ff_image, std::nullopt);
             return Outcome::all_ff_image;
         }
+        // No pager can be paged on it: an image of zeros, or a file that is no image file.
+        if (const std::uint32_t capcode1 = capcode_get(cx.st.old_12, 1);
+            capcode1 < capcode_min || capcode1 > capcode_max) {
+            record(view, rec, Outcome::capcode_outside);
+            view.refused(Refusal::capcode_outside, std::nullopt);
+            return Outcome::capcode_outside;
+        }
         if (cx.batch != nullptr && !again) {
             if (const auto stopped = guard(cx, view, rec, again)) return stopped;
         }
@@ -198,6 +205,17 @@ Outcome verify_pager(TransferContext& cx, TransferView& view) {
     record(view, rec, outcome);
     view.result(Operation::verify, outcome,
                 outcome == Outcome::complete ? std::nullopt : why_failed(cx, end.port_fault));
+    return outcome;
+}
+
+// The check pass reads the whole pager: once it passed, the buffer holds what to compare.
+Outcome verify_checked_pager(TransferContext& cx, TransferView& view) {
+    TransferRecord rec(cx, Operation::verify, view);
+    const Outcome checked = agent_code_check(cx, view, rec);
+    if (checked != Outcome::complete) return checked;
+    const Outcome outcome = compared(cx, {true, std::nullopt});
+    record(view, rec, outcome);
+    view.result(Operation::verify, outcome, std::nullopt);
     return outcome;
 }
 

@@ -30,6 +30,9 @@ struct TransferContext {
 Outcome read_pager(TransferContext& cx, TransferView& view);
 // The pager against the working image.
 Outcome verify_pager(TransferContext& cx, TransferView& view);
+// The same after the agent code check that a read makes: another agent's pager is refused
+// before anything of it is compared or shown.
+Outcome verify_checked_pager(TransferContext& cx, TransferView& view);
 // The working image to the pager, with the batch's capcodes, its guard and its stepping.
 Outcome program_pager(TransferContext& cx, TransferView& view);
 

@@ -23,9 +23,10 @@ struct OutcomeWord {
     Outcome outcome;
     std::string_view word;
 };
-inline constexpr std::array<OutcomeWord, 14> outcome_words = {{
+inline constexpr std::array<OutcomeWord, 15> outcome_words = {{
     {Outcome::complete, "complete"},
     {Outcome::all_ff_image, "image all FF"},
+    {Outcome::capcode_outside, "bad capcode"},
     {Outcome::verify_differs, "differs"},
     {Outcome::not_in_position, "no pager"},
     {Outcome::wrong_agent, "wrong agent"},

@@ -86,8 +86,8 @@ public:
     // A refusal after a pass stands in the attribute the progress box's frame left; one
     // before any pass in the help box's own.
     void refused(Refusal why, const std::optional<std::string>& fault) override {
-        if (why == Refusal::all_ff_image || why == Refusal::list_done ||
-            why == Refusal::duplicate || why == Refusal::capcode_past)
+        if (why == Refusal::all_ff_image || why == Refusal::capcode_outside ||
+            why == Refusal::list_done || why == Refusal::duplicate || why == Refusal::capcode_past)
             sys_.pf.console.set_attr(colour::help_text);
         refusal(refusal_text(why), fault);
     }
@@ -154,6 +154,7 @@ private:
     static std::string_view refusal_text(Refusal why) {
         switch (why) {
             case Refusal::all_ff_image: return tx::all_ff_image;
+            case Refusal::capcode_outside: return tx::capcode_outside;
             case Refusal::not_in_position: return tx::not_in_position;
             case Refusal::wrong_agent: return tx::wrong_agent;
             case Refusal::backup: return tx::backup_failure;

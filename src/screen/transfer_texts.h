@@ -44,6 +44,9 @@ inline constexpr std::string_view claim_held = "Capcode is held by a claim , not
 inline constexpr std::string_view capcode_past = "Capcode past 2097151 , pager not programmed  !";
 // A pager holding 48 bytes of 0xFF reads as an empty cradle: such an image is never written.
 inline constexpr std::string_view all_ff_image = "Image data all 0xFF , pager not programmed  !";
+// Capcode 1 outside 8..2097151 is no address a pager can be paged on.
+inline constexpr std::string_view capcode_outside =
+    "Capcode 1 out of range , pager not programmed  !";
 
 // Progress marks: reading fills the box leftwards, writing grows rightwards.
 inline constexpr char mark_check = '\x11';

@@ -207,6 +207,53 @@ TEST(ShellVerify, RightDiffersAndNamesTheSettings) {
     EXPECT_NE(differs.out.find(" - 2000 -> 1000\n"), std::string::npos) << differs.out;
 }
 
+// Another agent's pager shows nothing of itself, its agent code and pager password least.
+TEST(ShellVerify, RefusesAnotherAgentsPagerAsReadDoes) {
+    Shop shop;
+    write_pager("other.bin", pager_with_code(0x77));
+    const Ran ran = run(verify_command, {"--cradle", "sim:other.bin", "image.bin"});
+    EXPECT_EQ(ran.status, 2);
+    EXPECT_EQ(ran.out, "");
+    EXPECT_EQ(ran.err, "qtprog: agent's password error\n");
+    const auto rows = log_rows();
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0][col::operation], "verify");
+    EXPECT_EQ(rows[0][col::outcome], "agent's password error");
+}
+
+// An image no pager can hold goes nowhere near the port, with a line of its own.
+TEST(ShellProgram, AnImageNoPagerCanHoldIsRefusedBeforeThePort) {
+    Shop shop;
+    struct Case {
+        const char* file;
+        std::string capcode1;
+        std::string outcome;
+    };
+    const Case cases[] = {
+        {"ff.bin", "2097151", "image all 0xFF"},
+        {"zero.bin", "0", "capcode 1 outside 8..2097151"},
+        {"agent.dat", "0", "capcode 1 outside 8..2097151"},
+    };
+    write_bytes("ff.bin", std::vector<std::uint8_t>(128, 0xFF));
+    write_bytes("zero.bin", std::vector<std::uint8_t>(128, 0x00));
+    write_bytes("agent.dat", agent_password_file());
+    const auto pager_before = read_bytes("pager.bin");
+    for (const auto& [file, capcode1, outcome] : cases) {
+        SCOPED_TRACE(file);
+        const auto rows_before = log_rows().size();
+        const auto file_before = read_bytes(file);
+        const Ran ran = run(program_command, {"--cradle", "sim:pager.bin", "--step", "1", file});
+        EXPECT_EQ(ran.status, 1);
+        EXPECT_EQ(ran.out, capcode1 + " " + outcome + "\n");
+        EXPECT_EQ(read_bytes("pager.bin"), pager_before);
+        EXPECT_EQ(read_bytes(file), file_before);
+        const auto rows = log_rows();
+        ASSERT_EQ(rows.size(), rows_before + 1);
+        EXPECT_EQ(rows.back()[col::outcome], outcome);
+    }
+    EXPECT_FALSE(fs::exists("backups"));
+}
+
 TEST(ShellProgram, LeavesTheScreensRecordsAndStepsTheImageFile) {
     Shop shop;
     const Ran ran = run(program_command, {"--cradle", "sim:pager.bin", "--step", "1", "image.bin"});

@@ -92,11 +92,13 @@ TEST(NoPagerAnswered, EveryTransferFailsAndChangesNothing) {
          "Pager is not in proper position  !"},
         {"line stuck low, all-zero image", Operation::verify, Cradle::stuck_low, 0x00,
          "Verify  data is error    !"},
-        {"line stuck low, all-zero image", Operation::program, Cradle::stuck_low, 0x00,
-         "Pager is not in proper position  !"},
+        {"line stuck low, all-zero image but capcode 1", Operation::program, Cradle::stuck_low,
+         0x00, "Pager is not in proper position  !"},
     };
     for (const Case& c : cases) {
         OneTransfer run(c.cradle, c.image_fill);
+        if (c.op == Operation::program && c.image_fill == 0x00)
+            capcode_set(run.s.st.old_12, 1, 1000);
         const Image before = run.s.st.old_12;
         run.transfer(c.op);
         const std::string name = std::string(c.name) + ", " + op_name(c.op);
@@ -113,6 +115,7 @@ TEST(NoPagerAnswered, EveryTransferFailsAndChangesNothing) {
 // A line low before the write pass fails the programming, though the read-back matches.
 TEST(NoPagerAnswered, ALineLowBeforeTheWritePassFailsTheProgramming) {
     OneTransfer run(Cradle::stuck_low, 0x00);
+    capcode_set(run.s.st.old_12, 1, 1000);
     run.line.stuck_in_pass = 1;
     const Image before = run.s.st.old_12;
     run.transfer(Operation::program);

@@ -397,42 +397,60 @@ TEST_F(Transfer, RefusedProgrammingWritesNothing) {
     for (const std::string& t : pager().trace()) EXPECT_EQ(t.find("4e 00 02"), std::string::npos);
 }
 
-// A pager written with 48 bytes of 0xFF would read as an empty cradle from then on: an image
-// loaded with them is refused before the port is touched, with the error tone, a key, the
-// completion tone after SPACE, a line of its own in the log, no backup and no capcode step.
-TEST(AllFFImage, IsRefusedBeforeThePort) {
-    for (const bool key_pressed : {false, true}) {
-        SCOPED_TRACE(key_pressed);
-        Slot slot;
-        LineFaults line(slot);
-        Scenario run(&line);
-        slot.pager = std::make_unique<sim::Pager>(run.clock, 1000, pager_with_code(agent));
-        const sim::Memory before = slot.pager->memory();
-        write_bytes("FF", std::vector<std::uint8_t>(128, 0xFF));
-        run.st.flagc = 0;
-        run.login().keys.add(key::f5).type("FF\r").add(key::enter).add(key::space);  // a key for
-                                                                                     // the notice
-        if (key_pressed) run.keys.add(key::enter);
-        EXPECT_EQ(run.run(), -1);
-        EXPECT_EQ(line.accesses, 0);
-        EXPECT_EQ(slot.pager->memory(), before);
-        EXPECT_EQ(run.speaker.error_tones(), 1u);
-        EXPECT_EQ(capcode_get(run.st.old_12, 1), 2097151u);  // not stepped on to 0
-        EXPECT_FALSE(std::filesystem::exists("backups"));
-        const auto rows = log_rows();
-        ASSERT_EQ(rows.size(), 1u);
-        EXPECT_EQ(rows[0][col::operation], "program");
-        EXPECT_EQ(rows[0][col::outcome], "image all 0xFF");
-        EXPECT_EQ(rows[0][col::backup], "");
-        if (key_pressed) {
-            EXPECT_EQ(run.speaker.played().back(), (std::pair{350u, 100u}));
-            continue;
+// An image no pager can hold is refused before the port is touched, with the error tone, a
+// key, the completion tone after SPACE, a line of its own in the log, no backup and no capcode
+// step: a pager written with 48 bytes of 0xFF would read as an empty cradle from then on, and
+// capcode 1 outside 8..2097151 (all zeros, or a file that is no image file) is no address.
+TEST(UnwritableImage, IsRefusedBeforeThePort) {
+    struct Case {
+        const char* file;
+        std::vector<std::uint8_t> bytes;
+        std::uint32_t capcode1;
+        std::string_view outcome;
+        std::string_view message;
+    };
+    const Case cases[] = {
+        {"FF", std::vector<std::uint8_t>(128, 0xFF), 2097151, "image all 0xFF",
+         "Image data all 0xFF , pager not programmed  !"},
+        {"zero", std::vector<std::uint8_t>(128, 0x00), 0, "capcode 1 outside 8..2097151",
+         "Capcode 1 out of range , pager not programmed  !"},
+        {"agent.dat", agent_password_file(), 0, "capcode 1 outside 8..2097151",
+         "Capcode 1 out of range , pager not programmed  !"},
+    };
+    for (const Case& c : cases) {
+        for (const bool key_pressed : {false, true}) {
+            SCOPED_TRACE(std::string(c.file) + (key_pressed ? ", key pressed" : ""));
+            Slot slot;
+            LineFaults line(slot);
+            Scenario run(&line);
+            slot.pager = std::make_unique<sim::Pager>(run.clock, 1000, pager_with_code(agent));
+            const sim::Memory before = slot.pager->memory();
+            write_bytes(c.file, c.bytes);
+            run.st.flagc = 0;
+            run.login().keys.add(key::f5).type(std::string(c.file) + "\r").add(key::enter);
+            run.keys.add(key::space);  // a key for the notice
+            if (key_pressed) run.keys.add(key::enter);
+            EXPECT_EQ(run.run(), -1);
+            EXPECT_EQ(line.accesses, 0);
+            EXPECT_EQ(slot.pager->memory(), before);
+            EXPECT_EQ(run.speaker.error_tones(), 1u);
+            EXPECT_EQ(capcode_get(run.st.old_12, 1), c.capcode1);  // not stepped on
+            EXPECT_FALSE(std::filesystem::exists("backups"));
+            const auto rows = log_rows();
+            ASSERT_EQ(rows.size(), 1u);
+            EXPECT_EQ(rows[0][col::operation], "program");
+            EXPECT_EQ(rows[0][col::outcome], c.outcome);
+            EXPECT_EQ(rows[0][col::backup], "");
+            if (key_pressed) {
+                EXPECT_EQ(run.speaker.played().back(), (std::pair{350u, 100u}));
+                continue;
+            }
+            EXPECT_EQ(run.text(9, 18, 64), padded_line(c.message));
+            EXPECT_EQ(run.text(9, 20, 64), padded_line("Press any  key  to continue ..."));
+            for (const int row : {19, 21, 22})
+                EXPECT_EQ(run.text(9, row, 64), std::string(64, ' '));
+            EXPECT_EQ(run.attr(25, 18), 0x0E);
         }
-        EXPECT_EQ(run.text(9, 18, 64),
-                  padded_line("Image data all 0xFF , pager not programmed  !"));
-        EXPECT_EQ(run.text(9, 20, 64), padded_line("Press any  key  to continue ..."));
-        for (const int row : {19, 21, 22}) EXPECT_EQ(run.text(9, row, 64), std::string(64, ' '));
-        EXPECT_EQ(run.attr(25, 18), 0x0E);
     }
 }
 

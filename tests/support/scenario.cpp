@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "support/scenario.h"
 
+#include <algorithm>
 #include <fstream>
 #include <random>
 #include <stdexcept>
@@ -50,6 +51,12 @@ std::vector<std::uint8_t> default_agent_file() {
     bytes[103] = 0x12;
     bytes[104] = 0xAB;
     bytes[105] = 0xCD;
+    return bytes;
+}
+
+std::vector<std::uint8_t> agent_password_file() {
+    std::vector<std::uint8_t> bytes(128, 0x00);
+    std::copy_n(default_agent_file().begin() + pw::password2, 3, bytes.begin() + pw::password2);
     return bytes;
 }
 

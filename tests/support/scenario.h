@@ -37,6 +37,8 @@ void write_bytes(const std::filesystem::path& file, const std::vector<std::uint8
 // The agent password file used unless a test writes its own: PASSWORD2 12 34 56 and
 // PASSWORD1 12 AB CD; the other bytes count up so that their carrying shows.
 std::vector<std::uint8_t> default_agent_file();
+// An agent password file as an agent has one: zeros but for the default file's PASSWORD2.
+std::vector<std::uint8_t> agent_password_file();
 inline constexpr const char* agent_password = "123456";
 
 // The image file F4 saves right after login with the default agent file, capcode 1 as given.
