@@ -27,6 +27,12 @@ std::uint8_t Keyboard::read_char() {
     return ch;
 }
 
+void Keyboard::drop_typed_ahead() {
+    console_.flush();
+    pending_scan_ = -1;
+    while (source_.waiting()) (void)source_.next();
+}
+
 std::string Keyboard::read_word() {
     for (;;) {
         const std::string line = read_line();

@@ -46,6 +46,8 @@ public:
     // The first blank-separated word of an echoed input line, whole; the rest of the line is
     // dropped, so nothing typed waits for a later prompt. Empty lines are skipped.
     std::string read_word();
+    // Keys pressed before now are dropped: a question answers to a key pressed once it shows.
+    void drop_typed_ahead();
 
 private:
     std::string read_line();

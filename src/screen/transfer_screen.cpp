@@ -121,6 +121,7 @@ public:
                                {tx::duplicate_ask, wide, 2},
                                {"", wide}};
         write_box(sys_.pf.console, rows);
+        sys_.pf.keyboard.drop_typed_ahead();  // SPACE and ENTER pressed together confirm nothing
         return sys_.pf.keyboard.read_key() == key::enter;
     }
 

@@ -80,6 +80,33 @@ TEST(DuplicateGuard, AsksBeforeACapcodeThatWentOutAndEitherAnswerIsLogged) {
     EXPECT_EQ(shop.batch.tally().refused, 1);
 }
 
+// Only a key pressed once the question shows answers it: an ENTER pressed together with SPACE
+// is dropped, whatever answers after it.
+TEST(DuplicateGuard, AKeyTypedAheadOfTheQuestionAnswersNothing) {
+    struct Case {
+        std::uint16_t answer;
+        const char* outcome;
+        std::uint32_t capcode1_after;
+    };
+    const Case cases[] = {
+        {key::esc, "duplicate cancelled", 1000},
+        {key::enter, "duplicate confirmed", 1001},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.outcome);
+        Shop shop;
+        Scenario& s = shop.s;
+        s.st.flagc = 0;
+        capcode_set(s.st.old_12, 1, 1000);
+        shop.space({key::enter});
+        capcode_set(s.st.old_12, 1, 1000);
+        s.keys.ahead(key::enter).ahead(key::enter);
+        shop.space({c.answer, key::enter});
+        EXPECT_EQ(outcomes()[1], c.outcome);
+        EXPECT_EQ(capcode_get(s.st.old_12, 1), c.capcode1_after);
+    }
+}
+
 TEST(DuplicateGuard, TheQuestionNamesTheCapcodeWhenAndTheBackup) {
     Shop shop;
     Scenario& s = shop.s;

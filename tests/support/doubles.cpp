@@ -15,18 +15,23 @@ std::uint16_t key_of(char c) {
 
 std::uint16_t ScriptKeys::next() {
     if (keys_.empty()) throw ScriptEnd();
-    std::uint16_t code = keys_.front();
+    const std::uint16_t code = keys_.front().code;
     keys_.pop_front();
     return code;
 }
 
 ScriptKeys& ScriptKeys::add(std::uint16_t code) {
-    keys_.push_back(code);
+    keys_.push_back({code, false});
+    return *this;
+}
+
+ScriptKeys& ScriptKeys::ahead(std::uint16_t code) {
+    keys_.push_back({code, true});
     return *this;
 }
 
 ScriptKeys& ScriptKeys::type(std::string_view text) {
-    for (char c : text) keys_.push_back(key_of(c));
+    for (char c : text) keys_.push_back({key_of(c), false});
     return *this;
 }
 

@@ -19,17 +19,24 @@ struct ScriptEnd : std::runtime_error {
     ScriptEnd() : std::runtime_error("the key script ran out") {}
 };
 
+// Each key is pressed when the program waits for one, unless it was typed ahead: then it waits
+// already, as one pressed together with the key before it.
 class ScriptKeys final : public KeySource {
 public:
-    bool waiting() override { return !keys_.empty(); }
+    bool waiting() override { return !keys_.empty() && keys_.front().ahead; }
     std::uint16_t next() override;
 
     ScriptKeys& add(std::uint16_t code);
+    ScriptKeys& ahead(std::uint16_t code);
     ScriptKeys& type(std::string_view text);  // US-layout key codes of the characters
     std::size_t left() const { return keys_.size(); }
 
 private:
-    std::deque<std::uint16_t> keys_;
+    struct Key {
+        std::uint16_t code;
+        bool ahead;
+    };
+    std::deque<Key> keys_;
 };
 
 // The whole key code of a character as a US PC keyboard sends it.
