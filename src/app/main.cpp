@@ -84,6 +84,9 @@ int main(int argc, char** argv) {
     const Args args(argv + 1, argv + argc);
     if (!args.empty()) {
         if (auto command = find_subcommand(args.front())) {
+            // A reader of stdout gone (| head -1) is a failed write the command reports, and
+            // never ends a batch between a pager's line and its image file's rewrite.
+            (void)std::signal(SIGPIPE, SIG_IGN);
             LinuxClock clock;
             Shell shell{std::cout, std::cerr, clock};
             return (*command)(Args(args.begin() + 1, args.end()), shell);

@@ -196,19 +196,20 @@ private:
     std::size_t cradle_;
 };
 
-// `shown` tells whether a line of the transfer was lost.
+// `shown` tells whether a line of the transfer was lost to the log, `report` whether one was
+// lost on stdout: either ends the batch once the image file went on.
 Outcome program_one(CradleRig& rig, TransferView& view, const ShellView& shown, Run& run,
-                    Records* records) {
+                    Records* records, ShellReport& report) {
     TransferContext cx = rig.context(records, &run.batch());
     cx.cradle_name = rig.name();
     Outcome outcome = Outcome::stopped;
     try {
         outcome = program_pager(cx, view);
     } catch (const ProgramEnd&) {
-        run.pager_ended(Outcome::stopped, shown.lost());
+        run.pager_ended(Outcome::stopped, shown.lost() || report.lines_lost());
         throw;
     }
-    run.pager_ended(outcome, shown.lost());
+    run.pager_ended(outcome, shown.lost() || report.lines_lost());
     return outcome;
 }
 
@@ -229,7 +230,7 @@ void watch_cradle(CradleRig& rig, std::size_t cradle, ShellReport& report, Run& 
             }
             ShellView shown(report, cradle, Operation::program, unit_us);
             WatchView view(shown, status, cradle);
-            (void)program_one(rig, view, shown, run, records);
+            (void)program_one(rig, view, shown, run, records, report);
             if (!watch.wait_until_taken_out(over)) break;
         }
     } catch (const ProgramEnd&) {
@@ -267,10 +268,12 @@ int program_command(const Args& args, Shell& shell) {
                                   " is held by an unfinished claim of " + claim.by.station + " " +
                                   claim.by.cradle + " since " + claim.time);
         if (a.watch) report.watching();
+        if (report.lines_lost()) return not_complete;  // not even the header went out
         if (!a.watch) {
             try {
                 ShellView view(report, 0, Operation::program, a.link_delay_us);
-                if (run.start_pager()) (void)program_one(*s.rigs.front(), view, view, run, kept);
+                if (run.start_pager())
+                    (void)program_one(*s.rigs.front(), view, view, run, kept, report);
             } catch (const ProgramEnd&) {
             }
         } else {
@@ -288,8 +291,9 @@ int program_command(const Args& args, Shell& shell) {
         if (!run.saved()) report.trouble(0, a.file + ": the next capcodes could not be saved");
         if (run.past()) report.trouble(0, a.file + ": " + shell_text::said(Outcome::capcode_past));
         if (run.list_changed())
-            report.trouble(0, a.capcodes + " changed during the run: the batch ends; run it "
-                                           "again to take the list as it is now");
+            report.trouble(0, a.capcodes +
+                                  " changed during the run: the batch ends; run it "
+                                  "again to take the list as it is now");
     }
     // Where the cradles' lines were, which the report takes away; also after a stop signal.
     if (a.watch && progress_shown()) shell.err << "qtprog " << name << ": " << tally << "\n";

@@ -25,6 +25,7 @@ ShellReport::ShellReport(std::string_view command, std::ostream& out, std::ostre
     if (!csv_) return;
     if (cradles_.size() > 1) out_ << "cradle,";
     out_ << "capcode 1,outcome,backup\n" << std::flush;
+    err_ << check_out() << std::flush;
 }
 
 ShellReport::~ShellReport() {
@@ -76,7 +77,18 @@ void ShellReport::pager(std::size_t cradle, const PagerLine& line) {
         out_ << "\n";
     }
     out_ << std::flush;
-    err_ << show_progress() << std::flush;
+    err_ << check_out() + show_progress() << std::flush;
+}
+
+bool ShellReport::lines_lost() {
+    const std::lock_guard lock(mutex_);
+    return lines_lost_;
+}
+
+std::string ShellReport::check_out() {
+    if (out_ || lines_lost_) return {};
+    lines_lost_ = true;
+    return "qtprog " + command_ + ": standard output takes no more lines: the batch ends\n";
 }
 
 void ShellReport::say(std::size_t cradle, const std::string& line) {

@@ -39,12 +39,16 @@ public:
     void watching() { watching_ = true; }
     bool watched() const { return watching_; }
     const std::string& cradle_name(std::size_t cradle) const { return cradles_[cradle]; }
+    // Standard output took a line only in part, or not at all (a reader gone, a full disk):
+    // said once on stderr, and the batch ends.
+    bool lines_lost();
 
 private:
     void say(std::size_t cradle, const std::string& line);  // on stderr, under the command
     // The bytes that take the progress lines away and draw them again, under the lock.
     std::string hide_progress();
     std::string show_progress();
+    std::string check_out();  // under the lock: what to say when stdout failed first
 
     std::mutex mutex_;
     std::string command_;
@@ -58,6 +62,7 @@ private:
     std::string list_;
     int list_rows_ = 0;
     bool watching_ = false;  // set before the cradles start
+    bool lines_lost_ = false;
 };
 
 }  // namespace qt

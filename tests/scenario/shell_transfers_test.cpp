@@ -32,6 +32,24 @@ using std::chrono::seconds;
 
 constexpr std::uint8_t agent = 0x12;
 
+// Standard output read by one that takes some lines and goes, as head does: every write after
+// them fails.
+class GoneReader final : public std::streambuf {
+public:
+    explicit GoneReader(int lines) : lines_(lines) {}
+    std::string taken;
+
+private:
+    int_type overflow(int_type c) override {
+        if (lines_ == 0 || traits_type::eq_int_type(c, traits_type::eof()))
+            return traits_type::eof();
+        taken += traits_type::to_char_type(c);
+        if (c == '\n') --lines_;
+        return c;
+    }
+    int lines_;
+};
+
 void write_pager(const fs::path& file, const sim::Memory& m) {
     write_bytes(file, std::vector<std::uint8_t>(m.begin(), m.end()));
 }
@@ -527,6 +545,41 @@ void feed_pagers(int count, std::atomic<bool>& done) {
         // Long enough for the watch to see the cradle empty, however slow the machine.
         std::this_thread::sleep_for(milliseconds(400));
     }
+}
+
+// A pager's line that cannot go out ends the batch once the image file went on from it: the
+// next run starts from the next capcodes, not from a duplicate.
+TEST(ShellProgram, ALineThatCannotGoOutEndsTheBatchAfterTheImageFileIsRewritten) {
+    {
+        Shop shop;
+        GoneReader reader(0);
+        const Ran once =
+            run(program_command, {"--cradle", "sim:pager.bin", "--step", "1", "image.bin"},
+                agent_password, cradle_backends(), &reader);
+        EXPECT_EQ(once.status, 1);
+        EXPECT_EQ(once.err, "qtprog program: standard output takes no more lines: the batch ends\n");
+        EXPECT_EQ(capcode1_of_file("image.bin"), 1001u);
+    }
+    // A watch whose reader took the first pager's line ends after the second pager.
+    Shop shop;
+    fs::remove("pager.bin");
+    GoneReader head(1);
+    std::atomic<bool> done = false;
+    std::thread hand(feed_pagers, 3, std::ref(done));
+    const Ran watch =
+        run(program_command,
+            {"--cradle", "sim:pager.bin", "--watch", "--count", "3", "--step", "1", "image.bin"},
+            agent_password, cradle_backends(), &head);
+    done = true;
+    hand.join();
+    EXPECT_EQ(watch.status, 1);
+    EXPECT_EQ(head.taken, "1000 complete backups/1\n");
+    EXPECT_EQ(watch.err, "qtprog program: standard output takes no more lines: the batch ends\n");
+    EXPECT_EQ(capcode1_of_file("image.bin"), 1002u);
+    const auto rows = finished(log_rows());
+    EXPECT_EQ(std::count_if(rows.begin(), rows.end(),
+                            [](const LogRow& r) { return r[col::outcome] == "complete"; }),
+              2);
 }
 
 TEST(ShellWatch, TenPagersPutInAndTakenOutGetTenCapcodes) {

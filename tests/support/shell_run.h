@@ -2,6 +2,7 @@
 // A subcommand run in-process as the shell runs it, its streams kept for the test.
 #pragma once
 
+#include <streambuf>
 #include <string>
 #include <string_view>
 
@@ -16,8 +17,9 @@ struct Ran {
     std::string err;
 };
 
-// A subcommand run with the agent password on a pipe, at unit 0, on the cradles of a table.
+// A subcommand run with the agent password on a pipe, at unit 0, on the cradles of a table;
+// its standard output to `out_to` where one is given. A watchdog stops one that hangs.
 Ran run(Subcommand command, Args args, std::string_view password = agent_password,
-        CradleBackends table = cradle_backends());
+        CradleBackends table = cradle_backends(), std::streambuf* out_to = nullptr);
 
 }  // namespace qt::test
