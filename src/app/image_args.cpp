@@ -5,6 +5,7 @@
 #include <array>
 
 #include "core/agent_file.h"
+#include "core/shown_text.h"
 #include "files/image_read.h"
 #include "link/passes.h"
 #include "screen/screen_texts.h"
@@ -45,7 +46,7 @@ std::optional<std::string> doubt_of(const std::string& file, const Image& image)
 
 namespace {
 std::string named(std::string_view command, const std::string& file) {
-    return "qtprog " + std::string(command) + ": " + file + ": ";
+    return "qtprog " + std::string(command) + ": " + shown_text(file) + ": ";
 }
 }  // namespace
 

@@ -7,6 +7,7 @@
 
 #include "app/cradle.h"
 #include "app/shell.h"
+#include "core/shown_text.h"
 #include "get/lines.h"
 #include "screen/screen_texts.h"
 #include "screen/settings.h"
@@ -83,7 +84,7 @@ std::optional<std::string> set_band(Options& o, const std::string& v) {
     const auto band = band_named(v);
     if (!band)
         return "--band takes " + std::string(screen_text::bands[0]) + " or " +
-               std::string(screen_text::bands[1]) + ", not '" + v + "'";
+               std::string(screen_text::bands[1]) + ", not " + in_quotes(v);
     o.band = *band;
     o.band_named = true;
     return none();
@@ -97,7 +98,7 @@ constexpr auto rows = std::to_array<OptionRow>({
      "the default pager password: four decimal digits\n(default {})",
      [](Options& o, const std::string& v) -> std::optional<std::string> {
          const auto pin = parse_pin(v);
-         if (!pin) return "--default-pin takes four decimal digits, not '" + v + "'";
+         if (!pin) return "--default-pin takes four decimal digits, not " + in_quotes(v);
          o.default_pin = *pin;
          return none();
      },
@@ -106,7 +107,8 @@ constexpr auto rows = std::to_array<OptionRow>({
      "the link's unit wait in microseconds (default {})",
      [](Options& o, const std::string& v) -> std::optional<std::string> {
          const auto us = number<unsigned>(v, 0, most);
-         if (!us) return "--link-delay-us takes microseconds from 0 to 1000000, not '" + v + "'";
+         if (!us)
+             return "--link-delay-us takes microseconds from 0 to 1000000, not " + in_quotes(v);
          o.link_delay_us = *us;
          return none();
      },
@@ -155,7 +157,7 @@ constexpr auto rows = std::to_array<OptionRow>({
          else if (v == "2")
              o.step2 = true;
          else
-             return "--step takes 1 or 2 (the capcode to step), not '" + v + "'";
+             return "--step takes 1 or 2 (the capcode to step), not " + in_quotes(v);
          return none();
      }},
     {"--capcodes", "LIST", "program",
@@ -173,7 +175,7 @@ constexpr auto rows = std::to_array<OptionRow>({
     {"--count", "N", "program", "with --watch: ends after N pagers programmed",
      [](Options& o, const std::string& v) -> std::optional<std::string> {
          o.count = number<unsigned>(v, 1, most);
-         if (!o.count) return "--count takes a number of pagers from 1, not '" + v + "'";
+         if (!o.count) return "--count takes a number of pagers from 1, not " + in_quotes(v);
          return none();
      }},
     {"--allow-duplicates", "", "program",
@@ -185,7 +187,7 @@ constexpr auto rows = std::to_array<OptionRow>({
      "without it, asked on the terminal, unseen",
      [](Options& o, const std::string& v) -> std::optional<std::string> {
          o.password_fd = number<int>(v, 0, most);
-         if (!o.password_fd) return "--password-fd takes a file descriptor, not '" + v + "'";
+         if (!o.password_fd) return "--password-fd takes a file descriptor, not " + in_quotes(v);
          return none();
      }},
     {"--help", "", "screen show diff probe read verify program release", "show this help and exit",
@@ -229,15 +231,15 @@ std::variant<Options, Info, std::string> parse(std::string_view command,
             continue;
         }
         if (!arg.starts_with("-"))
-            return (i == 0 ? "unknown command '" : "unexpected argument '") + arg + "'";
+            return (i == 0 ? "unknown command " : "unexpected argument ") + in_quotes(arg);
         const std::size_t eq = arg.starts_with("--") ? arg.find('=') : std::string::npos;
         const std::string name = arg.substr(0, eq);
         const OptionRow* row = option_named(command, name);
-        if (row == nullptr) return "unknown option '" + arg + "'";
+        if (row == nullptr) return "unknown option " + in_quotes(arg);
         if (row->info) {
             // --help and --version end the arguments.
             if (i + 1 < args.size())
-                return "unexpected argument '" + args[i + 1] + "' after " + arg;
+                return "unexpected argument " + in_quotes(args[i + 1]) + " after " + arg;
             return *row->info;
         }
         std::string value;
@@ -327,8 +329,7 @@ std::string full_text() {
     if (const auto comma = takers.rfind(", "); comma != std::string::npos)
         takers.replace(comma, 2, " and ");
     for (const auto& row : rows)
-        if (!row.info && shared_by_cradle_commands(row))
-            shared += help_line(row);
+        if (!row.info && shared_by_cradle_commands(row)) shared += help_line(row);
     return text + takers + " also take (OPTION):\n" + shared;
 }
 

@@ -9,6 +9,7 @@
 #include "app/options.h"
 #include "app/shell.h"
 #include "core/agent_file.h"
+#include "core/shown_text.h"
 #include "core/state.h"
 #include "get/lines.h"
 #include "link/passes.h"
@@ -115,7 +116,8 @@ int probe_command(const Args& args, Shell& shell) {
     const auto parsed = parse_subcommand(args, shell, name);
     if (const int* answered = std::get_if<int>(&parsed)) return *answered;
     const Options& o = std::get<Options>(parsed);
-    if (!o.files.empty()) return usage_error(shell, name, "unknown argument '" + o.files[0] + "'");
+    if (!o.files.empty())
+        return usage_error(shell, name, "unknown argument " + in_quotes(o.files[0]));
     const std::string& device = o.cradle;
 
     // A name that no prefix of the back-end table takes is a device's path.

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "app/shell_texts.h"
+#include "core/shown_text.h"
 #include "get/lines.h"
 #include "link/passes.h"
 
@@ -114,8 +115,8 @@ void ShellView::ended(const TransferEnd& end) {
 
 bool ShellView::program_again(std::uint32_t capcode1, const Programmed& earlier) {
     std::string line = "capcode 1 " + std::to_string(capcode1) + " was programmed ";
-    line += earlier.time.empty() ? "in this run" : earlier.time;
-    if (!earlier.backup.empty()) line += " (backup " + earlier.backup + ")";
+    line += earlier.time.empty() ? "in this run" : shown_text(earlier.time);
+    if (!earlier.backup.empty()) line += " (backup " + shown_text(earlier.backup) + ")";
     report_.trouble(cradle_, line + ": refused; --allow-duplicates programs it again");
     return false;
 }

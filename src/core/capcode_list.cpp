@@ -8,6 +8,7 @@
 
 #include "core/csv.h"
 #include "core/image.h"
+#include "core/shown_text.h"
 
 namespace qt {
 
@@ -31,7 +32,7 @@ std::variant<std::uint32_t, std::string> capcode_field(std::string_view text,
     std::uint64_t value = 0;
     const auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
     if (!all_digits(digits) || ec != std::errc() || end != digits.data() + digits.size())
-        return std::string(what) + " is not a number: '" + std::string(text) + "'";
+        return std::string(what) + " is not a number: " + in_quotes(text);
     if (value < capcode_min || value > capcode_max)
         return std::string(what) + " " + std::string(digits) + " is outside 8..2097151";
     return static_cast<std::uint32_t>(value);
@@ -40,6 +41,9 @@ std::variant<std::uint32_t, std::string> capcode_field(std::string_view text,
 }  // namespace
 
 std::variant<std::vector<ListRow>, ListError> parse_capcode_list(std::string_view text) {
+    // A spreadsheet's "CSV UTF-8" starts with a byte order mark.
+    if (constexpr std::string_view bom = "\xEF\xBB\xBF"; text.starts_with(bom))
+        text.remove_prefix(bom.size());
     std::vector<ListRow> rows;
     std::unordered_map<std::uint32_t, int> line_of;  // capcode 1 -> its line
     CsvReader reader(text, true);

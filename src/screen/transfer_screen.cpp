@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <cstring>
 #include <optional>
 #include <string>
 
+#include "core/shown_text.h"
 #include "get/colours.h"
 #include "get/get.h"
 #include "get/help_box.h"
@@ -23,6 +25,7 @@ namespace tx = transfer_text;
 
 constexpr std::size_t wide = help_box::wide_width;
 constexpr int middle_row = help_box::top_row + 2;  // the waiting line and the progress marks
+constexpr std::size_t question_indent = 2;         // the rows of the duplicate question
 
 // The progress box beside the waiting line: eight marks between its frame columns.
 namespace progress_box {
@@ -108,17 +111,20 @@ public:
     // The error tone calls the operator; ENTER alone goes on.
     bool program_again(std::uint32_t capcode1, const Programmed& earlier) override {
         err_sound(sys_);
-        const std::string when =
-            earlier.time.empty() ? std::string(tx::duplicate_this_run) : earlier.time;
-        const std::string first = filled(tx::duplicate_when, std::to_string(capcode1), when);
-        const std::string second = earlier.backup.empty()
-                                       ? std::string(tx::duplicate_no_backup)
-                                       : filled(tx::duplicate_backup, earlier.backup);
+        const std::string number = std::to_string(capcode1);
+        const std::string when = earlier.time.empty() ? std::string(tx::duplicate_this_run)
+                                                      : in_row(earlier.time, tx::duplicate_when,
+                                                               number.size() + std::strlen("%s"));
+        const std::string first = filled(tx::duplicate_when, number, when);
+        const std::string second =
+            earlier.backup.empty()
+                ? std::string(tx::duplicate_no_backup)
+                : filled(tx::duplicate_backup, in_row(earlier.backup, tx::duplicate_backup, 0));
         sys_.pf.console.set_attr(colour::help_text);
         const BoxRow rows[] = {{"", wide},
-                               {first, wide, 2},
-                               {second, wide, 2},
-                               {tx::duplicate_ask, wide, 2},
+                               {first, wide, question_indent},
+                               {second, wide, question_indent},
+                               {tx::duplicate_ask, wide, question_indent},
                                {"", wide}};
         write_box(sys_.pf.console, rows);
         sys_.pf.keyboard.drop_typed_ahead();  // SPACE and ENTER pressed together confirm nothing
@@ -150,6 +156,15 @@ private:
         std::array<char, 128> line{};
         (void)std::snprintf(line.data(), line.size(), pattern, texts.c_str()...);
         return line.data();
+    }
+
+    // A field of the log in a row of the question, escaped and cut so that the row keeps to
+    // the frame beside the rest of its pattern and `others` cells of other fields.
+    static std::string in_row(std::string_view field, const char* pattern, std::size_t others) {
+        const std::size_t room = wide - question_indent - (std::strlen(pattern) - 2) - others;
+        std::string shown = shown_text(field);
+        if (shown.size() > room) shown = shown.substr(0, room - 3) + "...";
+        return shown;
     }
 
     static std::string_view refusal_text(Refusal why) {

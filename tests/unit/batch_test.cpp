@@ -60,6 +60,21 @@ TEST(CapcodeList, RowsWithOptionalCapcode2LabelAndHeader) {
     EXPECT_EQ(rows[2].capcode1, 1002u);
 }
 
+// A spreadsheet's "CSV UTF-8" starts with a byte order mark.
+TEST(CapcodeList, AByteOrderMarkIsSkipped) {
+    for (const std::string_view text : {"\xEF\xBB\xBF"
+                                        "capcode 1,capcode 2,label\r\n1000,,A\r\n",
+                                        "\xEF\xBB\xBF"
+                                        "1000,,A\r\n"}) {
+        const auto parsed = parse_capcode_list(text);
+        ASSERT_TRUE(std::holds_alternative<std::vector<ListRow>>(parsed)) << text;
+        const auto& rows = std::get<std::vector<ListRow>>(parsed);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].capcode1, 1000u);
+        EXPECT_EQ(rows[0].label, "A");
+    }
+}
+
 TEST(CapcodeList, EveryBadRowKindNamesItsLine) {
     struct Case {
         std::string text;
@@ -79,6 +94,11 @@ TEST(CapcodeList, EveryBadRowKindNamesItsLine) {
         {"1000\n1001,,\"open\n", 2, "a quoted field never ends"},
         {"capcode 1\n\n", 0, "holds no capcodes"},
         {"1000\nabc\n", 2, "capcode 1 is not a number: 'abc'"},  // a header only comes first
+        // A field's bytes never act on the terminal, and a huge one is cut.
+        {"\"\x1b]52;c;cHduZWQ=\x07\x1b[2J\"\n", 1,
+         "capcode 1 is not a number: '\\x1B]52;c;cHduZWQ=\\x07\\x1B[2J'"},
+        {std::string(8 << 20, '9') + "x\n", 1,
+         "capcode 1 is not a number: '" + std::string(60, '9') + "...'"},
     };
     for (const auto& c : cases) {
         const auto parsed = parse_capcode_list(c.text);
