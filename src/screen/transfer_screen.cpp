@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <cstring>
 #include <optional>
 #include <string>
 
@@ -112,14 +111,17 @@ public:
     bool program_again(std::uint32_t capcode1, const Programmed& earlier) override {
         err_sound(sys_);
         const std::string number = std::to_string(capcode1);
-        const std::string when = earlier.time.empty() ? std::string(tx::duplicate_this_run)
-                                                      : in_row(earlier.time, tx::duplicate_when,
-                                                               number.size() + std::strlen("%s"));
+        const std::string empty;
+        const std::string when =
+            earlier.time.empty()
+                ? std::string(tx::duplicate_this_run)
+                : in_row(earlier.time, filled(tx::duplicate_when, number, empty).size());
         const std::string first = filled(tx::duplicate_when, number, when);
         const std::string second =
             earlier.backup.empty()
                 ? std::string(tx::duplicate_no_backup)
-                : filled(tx::duplicate_backup, in_row(earlier.backup, tx::duplicate_backup, 0));
+                : filled(tx::duplicate_backup,
+                         in_row(earlier.backup, filled(tx::duplicate_backup, empty).size()));
         sys_.pf.console.set_attr(colour::help_text);
         const BoxRow rows[] = {{"", wide},
                                {first, wide, question_indent},
@@ -159,9 +161,9 @@ private:
     }
 
     // A field of the log in a row of the question, escaped and cut so that the row keeps to
-    // the frame beside the rest of its pattern and `others` cells of other fields.
-    static std::string in_row(std::string_view field, const char* pattern, std::size_t others) {
-        const std::size_t room = wide - question_indent - (std::strlen(pattern) - 2) - others;
+    // its frame beside the `rest` of its cells.
+    static std::string in_row(std::string_view field, std::size_t rest) {
+        const std::size_t room = wide - question_indent - rest;
         std::string shown = shown_text(field);
         if (shown.size() > room) shown = shown.substr(0, room - 3) + "...";
         return shown;

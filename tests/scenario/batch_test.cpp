@@ -123,6 +123,36 @@ TEST(DuplicateGuard, TheQuestionNamesTheCapcodeWhenAndTheBackup) {
     EXPECT_EQ(s.attr(11, 21), 0x0E);
 }
 
+// The backup field comes from the log, which any instance (or a hand) may have written: the
+// question shows it escaped and cut, and keeps to the help box.
+TEST(DuplicateGuard, ALongBackupFieldKeepsTheQuestionInItsFrame) {
+    Shop shop;
+    Scenario& s = shop.s;
+    s.st.flagc = 0;
+    capcode_set(s.st.old_12, 1, 1000);
+    std::string header = "time,operation,outcome";
+    for (int n = 1; n <= 6; ++n)
+        header += ",capcode " + std::to_string(n) + ",capcode " + std::to_string(n) + " enable";
+    header += ",frequency,baud rate,agent code,backup,list row,label\r\n";
+    const std::string line =
+        "2026-12-24T09:30:00+01:00,program,complete,1000,ON,8,OFF,8,OFF,8,OFF,8,OFF,8,OFF,"
+        "150000000Hz,1200,12,\x1b[2Jbackups/" +
+        std::string(300, 'x') + ",,\r\n";
+    const std::string log = header + line;
+    write_bytes("qtprog-log.csv", std::vector<std::uint8_t>(log.begin(), log.end()));
+    const std::vector<std::string> rows_before = {s.row_text(19), s.row_text(20), s.row_text(21),
+                                                  s.row_text(22)};
+    shop.space({});  // the script ends at the question
+    EXPECT_EQ(
+        s.text(9, 20, 64),
+        padded("its old settings are in \\x1B[2Jbackups/" + std::string(18, 'x') + "... .", 64, 2));
+    for (int row = 19; row <= 22; ++row) {
+        const std::string& before = rows_before[static_cast<std::size_t>(row - 19)];
+        EXPECT_EQ(s.row_text(row).substr(0, 8), before.substr(0, 8)) << row;
+        EXPECT_EQ(s.row_text(row).substr(72), before.substr(72)) << row;
+    }
+}
+
 TEST(DuplicateGuard, NoQuestionWithIncreaseOffOrDuplicatesAllowed) {
     for (const bool allowed : {false, true}) {
         SCOPED_TRACE(allowed);
