@@ -73,14 +73,18 @@ std::variant<std::unique_ptr<Pager>, std::string> open_pager_file(const std::str
                                                                   Clock& clock, unsigned unit_us,
                                                                   unsigned read_half_us) {
     auto seen = std::make_shared<Seen>(Seen{path, stamp_of(path)});
+    // An empty file is a cradle waiting for its pager, as a file emptied during a run is.
+    const bool waiting =
+        seen->stamp->fault == 0 && S_ISREG(seen->stamp->mode) && seen->stamp->size == 0;
     Memory memory{};
-    if (seen->stamp->fault != ENOENT) {
+    if (seen->stamp->fault != ENOENT && !waiting) {
         auto read = read_pager(path);
         if (const auto* why = std::get_if<std::string>(&read)) return *why;
         memory = std::get<Memory>(read);
     }
     auto pager = std::make_unique<Pager>(clock, unit_us, memory, read_half_us);
     Pager* p = pager.get();
+    if (waiting) pager->remove();
     pager->on_pass_start = [seen, p] {
         const Stamp now = stamp_of(seen->path);
         if (seen->stamp == now) return;

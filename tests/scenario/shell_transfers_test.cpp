@@ -133,6 +133,11 @@ TEST(ShellTransfers, TroubleBeforeAnyPagerIsStatus2WithALineOnStderr) {
          {"--cradle", "sim:other.bin"},
          agent_password,
          "qtprog read: this pager belongs to another agent (agent's password error); this agent can neither read nor program it: take it out\n"},
+        {"empty pager file",
+         read_command,
+         {"--cradle", "sim:empty.bin"},
+         agent_password,
+         "qtprog read: no pager answered (not in proper position); put a pager in the cradle, pressed well home, and try again\n"},
         {"verify on no pager",
          verify_command,
          {"--cradle", "empty", "image.bin"},
@@ -160,6 +165,7 @@ TEST(ShellTransfers, TroubleBeforeAnyPagerIsStatus2WithALineOnStderr) {
          "qtprog program: list.csv:2: capcode 1 7 is outside 8..2097151\n"},
     };
     write_bytes("list.csv", {'1', '0', '0', '0', '\n', '7', '\n'});
+    write_bytes("empty.bin", {});
     const auto pager_before = read_bytes("pager.bin");
     for (const auto& c : cases) {
         const Ran ran = run(c.command, c.args, c.password);
