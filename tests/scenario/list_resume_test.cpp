@@ -12,6 +12,7 @@
 #include "core/batch.h"
 #include "editor/transfers.h"
 #include "files/records.h"
+#include "support/child.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
 #include "support/unattended.h"
@@ -55,17 +56,15 @@ TEST(ListResume, KilledInTheMiddleAndTakenUpAgainEveryRowGoesOutOnce) {
         SCOPED_TRACE(round);
         TempFolder folder;
         const auto kill_after = static_cast<std::size_t>(3 + random() % 12);
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
+        Child child([] {
             program_the_list();
-            std::_Exit(0);
-        }
+            return 0;
+        });
+        ASSERT_TRUE(child.started());
         while (complete_capcodes().size() < kill_after)
             std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 2000));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        child.kill(SIGKILL);
+        const int status = child.wait();
         ASSERT_TRUE(WIFSIGNALED(status)) << "the list ran out before the kill";
 
         program_the_list();  // the restart

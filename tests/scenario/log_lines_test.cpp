@@ -19,6 +19,7 @@
 
 #include "files/records.h"
 #include "get/lines.h"
+#include "support/child.h"
 #include "support/cradle_slot.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
@@ -153,31 +154,24 @@ TEST(LogLines, AnotherInstanceHoldingTheLogIsWaitedFor) {
     const int fd = ::open(log_name, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
     ASSERT_GE(fd, 0);
     ASSERT_EQ(::flock(fd, LOCK_EX), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    Child child([fd, &others] {
         ::close(fd);  // the lock is the parent's, not this copy's
         (void)std::signal(SIGXFSZ, SIG_IGN);
         const auto limit = static_cast<rlim_t>(others.size() + 20);
         const rlimit r{limit, limit};
-        if (::setrlimit(RLIMIT_FSIZE, &r) != 0) std::_Exit(2);
-        std::_Exit(record_a_read() ? 1 : 0);
-    }
-    int status = 0;
+        if (::setrlimit(RLIMIT_FSIZE, &r) != 0) return 2;
+        return record_a_read() ? 1 : 0;
+    });
+    ASSERT_TRUE(child.started());
     bool exited = false;
-    for (int tries = 0; tries < 30000 && !waits_for_a_lock(child); ++tries) {
-        if (::waitpid(child, &status, WNOHANG) == child) {
-            exited = true;
-            break;
-        }
+    for (int tries = 0; tries < 30000 && !waits_for_a_lock(child.pid()); ++tries) {
+        if ((exited = child.ended())) break;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     EXPECT_FALSE(exited) << "wrote while another instance held the log";
     ASSERT_EQ(::write(fd, others.data(), others.size()), static_cast<ssize_t>(others.size()));
     ::close(fd);  // the lock goes with it
-    if (!exited) {
-        ASSERT_EQ(::waitpid(child, &status, 0), child);
-    }
+    const int status = child.wait();
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "its cut line was kept";
     EXPECT_EQ(log_text(), others);
 }

@@ -15,6 +15,7 @@
 #include "editor/transfers.h"
 #include "files/log_line.h"
 #include "files/records.h"
+#include "support/child.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
 #include "support/unattended.h"
@@ -80,13 +81,10 @@ std::vector<std::uint32_t> done_capcodes() {
 }
 
 // Until the child has finished one more programming (or has ended).
-void wait_for_next_done(pid_t child) {
+void wait_for_next_done(Child& child) {
     const std::size_t before = done_capcodes().size();
-    while (done_capcodes().size() == before) {
-        int status = 0;
-        if (::waitpid(child, &status, WNOHANG) == child) return;
+    while (done_capcodes().size() == before && !child.ended())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
 }
 
 TEST(RecordsKill, KilledBatchesLeaveWholeLinesAndABackupForEveryProgramming) {
@@ -98,15 +96,16 @@ TEST(RecordsKill, KilledBatchesLeaveWholeLinesAndABackupForEveryProgramming) {
     for (int run = 0; run < runs; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         pager_at_start.push_back(read_bytes("pager.bin"));
-        const pid_t child = ::fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) batch(static_cast<std::uint32_t>(run + 1) * run_step);
+        Child child([run] {
+            batch(static_cast<std::uint32_t>(run + 1) * run_step);
+            return 0;
+        });
+        ASSERT_TRUE(child.started());
         // Every other run only once its first programming has returned, so that some do.
         if (run % 2 == 1) wait_for_next_done(child);
         std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ::waitpid(child, &status, 0);
+        child.kill(SIGKILL);
+        const int status = child.wait();
         ASSERT_TRUE(WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
 
         // A kill between two pages of one write may tear the line it writes, as the kernel

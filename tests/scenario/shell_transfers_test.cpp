@@ -17,6 +17,7 @@
 #include "editor/transfers.h"
 #include "platform/stop_request.h"
 #include "sim/pager.h"
+#include "support/child.h"
 #include "support/cradle_slot.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
@@ -504,9 +505,7 @@ TEST(ShellProgram, SigintInTheMiddleOfAPagerFinishesItsLineHonestly) {
     Shop shop;
     int out[2];
     ASSERT_EQ(::pipe(out), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    Child child([&out] {
         ::close(out[0]);
         int fds[2];
         if (::pipe(fds) != 0 || ::write(fds[1], "123456\n", 7) != 7) std::_Exit(99);
@@ -518,22 +517,22 @@ TEST(ShellProgram, SigintInTheMiddleOfAPagerFinishesItsLineHonestly) {
                                            shell);
         const std::string text = o.str() + "--\n" + e.str();
         if (::write(out[1], text.data(), text.size()) < 0) std::_Exit(98);
-        std::_Exit(status);
-    }
+        return status;
+    });
+    ASSERT_TRUE(child.started());
     ::close(out[1]);
     // Signalled once its backup is kept: the write pass is under way or about to be.
     const auto deadline = std::chrono::steady_clock::now() + seconds(30);
     while (!fs::exists("backups/1") && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(milliseconds(1));
     ASSERT_TRUE(fs::exists("backups/1"));
-    ::kill(child, SIGINT);
+    child.kill(SIGINT);
     std::string text;
     char buffer[256];
     for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;)
         text.append(buffer, static_cast<std::size_t>(n));
     ::close(out[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const int status = child.wait();
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(text, "1000 stopped by a signal backups/1\n--\n");

@@ -18,6 +18,7 @@
 
 #include "core/agent_file.h"
 #include "platform/whole_file.h"
+#include "support/child.h"
 #include "support/scenario.h"
 
 namespace qt::test {
@@ -155,12 +156,9 @@ std::vector<std::uint8_t> counting(std::size_t size, std::uint8_t from) {
 // Runs check in a forked child and gives its exit status, -1 when it did not exit: what the
 // child changes (a size limit, a mount) stays there.
 int in_child(const std::function<int()>& check) {
-    std::cout.flush();
-    const pid_t pid = ::fork();
-    if (pid == 0) std::_Exit(check());
-    int status = 0;
-    if (pid < 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return -1;
-    return WEXITSTATUS(status);
+    Child child(check);
+    const int status = child.wait();
+    return status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // In a child: 0 when both names of the hard-linked file hold the bytes expected and the

@@ -19,9 +19,12 @@
 
 #include "platform/terminal/presenter.h"
 #include "platform/terminal/terminal.h"
+#include "support/child.h"
 
 namespace qt {
 namespace {
+
+using test::Child;
 
 constexpr std::string_view alternate_on = "\x1b[?1049h";  // xterm's smcup and rmcup
 constexpr std::string_view alternate_off = "\x1b[?1049l";
@@ -63,19 +66,15 @@ struct Pty {
 };
 
 // Runs body in a child with standard input and output on these terminals; body ends it.
-pid_t in_child(const Pty& in, const Pty& out, void (*body)()) {
+Child in_child(const Pty& in, const Pty& out, void (*body)()) {
     setenv("TERM", "xterm-256color", 1);
     setenv("LANG", "C.UTF-8", 1);
-    (void)std::fflush(nullptr);  // nothing of the parent's buffers goes out twice
-    const pid_t pid = fork();
-    if (pid == 0) {
+    return Child([&in, &out, body] {
         dup2(in.slave, STDIN_FILENO);
         dup2(out.slave, STDOUT_FILENO);
         body();
-        _exit(0);
-    }
-    EXPECT_GT(pid, 0);
-    return pid;
+        return 0;
+    });
 }
 
 // A frame on its way out when CTRL+Z comes: the screen's lock held, two marks written.
@@ -131,19 +130,19 @@ TEST(TerminalProcess, CtrlZStopsOnlyAJobAndNeverCutsAFrame) {
         SCOPED_TRACE(c.name);
         current = &c;
         Pty pty;
-        const pid_t pid = in_child(pty, pty, [] {
+        Child child = in_child(pty, pty, [] {
             current->place();
             ctrl_z_on_a_screen();
         });
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, WUNTRACED), pid);
+        ASSERT_TRUE(child.started());
+        int status = child.wait(WUNTRACED);
         const bool stopped = WIFSTOPPED(status);
         EXPECT_EQ(stopped, c.stops);
         std::string before_stop;
         if (stopped) {
             before_stop = pty.output();
-            kill(pid, SIGCONT);
-            ASSERT_EQ(waitpid(pid, &status, 0), pid);
+            child.kill(SIGCONT);
+            status = child.wait();
         }
         const std::string after = pty.output();
         ASSERT_TRUE(WIFEXITED(status)) << status;
@@ -174,14 +173,13 @@ TEST(TerminalProcess, ACrashPutsBackTheModesOfInputAndOutputEach) {
     ASSERT_EQ(tcsetattr(screen.slave, TCSANOW, &odd), 0);
     const termios keys_before = keys.modes();
     const termios screen_before = screen.modes();
-    const pid_t pid = in_child(keys, screen, [] {
+    Child child = in_child(keys, screen, [] {
         const rlimit no_core{0, 0};
         setrlimit(RLIMIT_CORE, &no_core);
         const Terminal terminal;
         (void)raise(SIGSEGV);
     });
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const int status = child.wait();
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGSEGV);
     for (const auto& [name, pty, before] :
@@ -224,7 +222,7 @@ std::string task_status(const std::string& task, std::string_view name) {
 // program's thread.
 TEST(TerminalProcess, TheRedrawThreadTakesTheFaults) {
     Pty pty;
-    const pid_t pid = in_child(pty, pty, [] {
+    Child child = in_child(pty, pty, [] {
         const std::set<std::string> before = tasks();
         const Terminal terminal;
         const auto bit = [](int sig) { return 1ULL << (sig - 1); };
@@ -241,8 +239,7 @@ TEST(TerminalProcess, TheRedrawThreadTakesTheFaults) {
         }
         _exit(exit_status);
     });
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    const int status = child.wait();
     ASSERT_TRUE(WIFEXITED(status)) << status;
     EXPECT_EQ(WEXITSTATUS(status), 0) << "2: the faults blocked on the redraw thread, 4: no thread";
 }
