@@ -597,6 +597,17 @@ TEST(ShellProgram, ALineThatCannotGoOutEndsTheBatchAfterTheImageFileIsRewritten)
               2);
 }
 
+// What keeps a watch test from hanging: past its limit the watchdog stops the watch as SIGINT
+// does, and says so.
+TEST(ShellWatch, AWatchdogStopsAWatchThatWouldNeverEnd) {
+    Shop shop;  // no hand takes its pager out
+    Watchdog quick(seconds(1));
+    const Ran ran = run(program_command, {"--cradle", "sim:pager.bin", "--watch", "image.bin"});
+    EXPECT_TRUE(quick.stand_down());
+    EXPECT_EQ(ran.status, 0) << ran.err;  // stopped while it waited
+    EXPECT_EQ(ran.out, "1000 complete backups/1\n");
+}
+
 TEST(ShellWatch, TenPagersPutInAndTakenOutGetTenCapcodes) {
     Shop shop;
     fs::remove("pager.bin");
