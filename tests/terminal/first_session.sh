@@ -13,7 +13,7 @@ row() { screen_text | sed -n "${1}p"; }
 # Waits until row $1 holds the text $2 from column $3.
 wait_for_row() {
     local line
-    for _ in $(seq 200); do
+    for _ in $(seq "$patience"); do
         line=$(row "$1")
         [[ ${line:$3-1} == "$2"* ]] && return 0
         sleep 0.05
@@ -23,7 +23,7 @@ wait_for_row() {
 cursor() { tmux -L "$socket" display-message -p '#{cursor_x},#{cursor_y}'; }
 # Waits until the text cursor stands at column $1, row $2 (1-based).
 wait_for_cursor() {
-    for _ in $(seq 200); do
+    for _ in $(seq "$patience"); do
         [[ $(cursor) == "$(($1 - 1)),$(($2 - 1))" ]] && return 0
         sleep 0.05
     done

@@ -18,7 +18,7 @@ for job in ./run-qtprog "bash -c './run-qtprog; exit \$?'"; do
     keys C-z
     # A script's shell stops beside qtprog, and the shell's Stopped line can come before
     # qtprog has left its screen, and be lost with it: only qtprog's own stop counts.
-    for _ in $(seq 200); do
+    for _ in $(seq "$patience"); do
         [[ $(cut -d' ' -f3 "/proc/$(cat "$work/pid")/stat") == T ]] && break
         sleep 0.05
     done

@@ -13,7 +13,7 @@ stty -a -F "$(tmux -L "$socket" display-message -p '#{pane_tty}')" >"$work/runni
 grep -qw -- '-icanon' "$work/running.txt" || fail "line mode after CTRL+Z: $(cat "$work/running.txt")"
 grep -qw -- '-echo' "$work/running.txt" || fail "echo on after CTRL+Z"
 keys C-z F10
-for _ in $(seq 200); do
+for _ in $(seq "$patience"); do
     [[ $(tmux -L "$socket" display-message -p '#{pane_dead}') == 1 ]] && break
     sleep 0.05
 done

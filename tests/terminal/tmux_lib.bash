@@ -12,10 +12,20 @@ work=$(mktemp -d)
 socket="qtprog-test-$$"
 unset TMUX
 export LANG=C.UTF-8
+# The servers of this test live in a folder of its own (beside the pane's folder, which tests
+# look into), so tests run side by side never meet, and every server it started goes at its
+# end, however it ends.
+TMUX_TMPDIR=$(mktemp -d)
+export TMUX_TMPDIR
+# Waits poll every 0.05 s this many times: long enough for a loaded machine.
+patience=600
 
 cleanup() {
-    tmux -L "$socket" kill-server 2>/dev/null
-    rm -rf "$work"
+    local server
+    for server in "$TMUX_TMPDIR"/tmux-*/*; do
+        [[ -S $server ]] && tmux -S "$server" kill-server 2>/dev/null
+    done
+    rm -rf "$work" "$TMUX_TMPDIR"
 }
 trap cleanup EXIT
 
@@ -55,9 +65,9 @@ start_qtprog() {
 
 screen_text() { tmux -L "$socket" capture-pane -p; }
 
-# Waits (about 10 s at most) until the pane shows the text.
+# Waits (about 30 s at most) until the pane shows the text.
 wait_for_text() {
-    for _ in $(seq 200); do
+    for _ in $(seq "$patience"); do
         screen_text | grep -qF -- "$1" && return 0
         sleep 0.05
     done
@@ -65,7 +75,7 @@ wait_for_text() {
 }
 
 wait_for_file() {
-    for _ in $(seq 200); do
+    for _ in $(seq "$patience"); do
         [[ -s "$1" ]] && return 0
         sleep 0.05
     done
@@ -83,7 +93,7 @@ expect_terminal_restored() {
     screen_text | grep -qF 'PAGER PROGRAMMER' && fail "the program's screen is still shown"
     screen_text | grep -qF 'Pager Programmer' && fail "the program's screen is still shown"
     # The prompt follows stty.txt by a moment.
-    for _ in $(seq 200); do
+    for _ in $(seq "$patience"); do
         screen_text | grep -qxF 'ready$' && return 0
         sleep 0.05
     done
