@@ -26,6 +26,8 @@ inline constexpr std::array<OutcomeText, 9> outcomes = {{
      "check the cradle's cable and the port (qtprog probe), then try again"},
     {Outcome::all_ff_image, "the image file is all 0xFF, an erased image",
      "program from an image file that holds settings"},
+    {Outcome::capcode_outside, "capcode 1 of the image file lies outside 8..2097151",
+     "program from an image file of this agent's settings (F4 saves one)"},
     {Outcome::stopped, "stopped by a signal before the transfer was done", "try again"},
     {Outcome::backup_failure, "the backup of the pager cannot be kept",
      "make room in backups/ or make it writable, then try again"},

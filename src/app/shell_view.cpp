@@ -67,6 +67,8 @@ void ShellView::refused(Refusal why, const std::optional<std::string>& fault) {
     if (op_ != Operation::program) return;  // a read or verify says how it ended itself
     switch (why) {
         case Refusal::all_ff_image: return report_.trouble(cradle_, said(Outcome::all_ff_image));
+        case Refusal::capcode_outside:
+            return report_.trouble(cradle_, said(Outcome::capcode_outside));
         case Refusal::not_in_position:
             if (!report_.watched()) report_.trouble(cradle_, said(Outcome::not_in_position));
             return;

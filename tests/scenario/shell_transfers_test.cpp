@@ -249,7 +249,9 @@ TEST(ShellVerify, RefusesAnotherAgentsPagerAsReadDoes) {
     const Ran ran = run(verify_command, {"--cradle", "sim:other.bin", "image.bin"});
     EXPECT_EQ(ran.status, 2);
     EXPECT_EQ(ran.out, "");
-    EXPECT_EQ(ran.err, "qtprog: agent's password error\n");
+    EXPECT_EQ(ran.err,
+              "qtprog verify: this pager belongs to another agent (agent's password error); this "
+              "agent can neither read nor program it: take it out\n");
     const auto rows = log_rows();
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0][col::operation], "verify");
