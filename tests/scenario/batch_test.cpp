@@ -206,6 +206,26 @@ TEST(CapcodeListOnScreen, EachSpaceTakesTheNextRowAndTheLastOneRefuses) {
     EXPECT_EQ(outcomes(), (std::vector<std::string>{"complete", "complete", "capcode list done"}));
 }
 
+// The line under a result or a refusal already counts it, as the screen after it will.
+TEST(BatchLine, CountsAProgrammingWhileItsResultIsShown) {
+    Shop shop;
+    Scenario& s = shop.s;
+    s.st.flagc = 0;
+    capcode_set(s.st.old_12, 1, 1000);
+    draw_batch_line(s.sys);  // as the settings screen leaves it
+    shop.space({});          // the script ends at the result's key
+    EXPECT_NE(s.row_text(18).find("Program data is complete  !"), std::string::npos) << s.screen();
+    EXPECT_TRUE(s.row_text(25).starts_with(" 1 done 0 failed 0 refused \xB3 ")) << s.row_text(25);
+    EXPECT_NE(s.row_text(25).find("1000 complete \xB3 next 1001"), std::string::npos);
+
+    capcode_set(s.st.old_12, 1, 1000);
+    shop.space({key::esc});  // the script ends at the refusal's key
+    EXPECT_NE(s.row_text(18).find("Capcode is not new , pager not programmed  !"),
+              std::string::npos)
+        << s.screen();
+    EXPECT_TRUE(s.row_text(25).starts_with(" 1 done 0 failed 1 refused \xB3 ")) << s.row_text(25);
+}
+
 TEST(BatchLine, ShowsTheTallyTheLastProgrammingAndTheNextCapcode) {
     Shop shop;
     Scenario& s = shop.s;
