@@ -605,7 +605,7 @@ TEST(ShellWatch, AWatchdogStopsAWatchThatWouldNeverEnd) {
     Shop shop;  // no hand takes its pager out
     Watchdog quick(seconds(1));
     const Ran ran = run(program_command, {"--cradle", "sim:pager.bin", "--watch", "image.bin"});
-    EXPECT_TRUE(quick.stand_down());
+    EXPECT_TRUE(quick.fired());
     EXPECT_EQ(ran.status, 0) << ran.err;  // stopped while it waited
     EXPECT_EQ(ran.out, "1000 complete backups/1\n");
 }
