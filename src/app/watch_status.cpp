@@ -25,6 +25,7 @@ Ending ending(Outcome outcome) {
         case Outcome::wrong_agent: return {Kind::refused, wt::wrong_agent};
         case Outcome::not_in_position: return {Kind::refused, wt::not_in_position};
         case Outcome::all_ff_image: return {Kind::refused, wt::all_ff_image};
+        case Outcome::capcode_outside: return {Kind::refused, wt::capcode_outside};
         case Outcome::duplicate_cancelled: return {Kind::refused, wt::duplicate};
         case Outcome::list_done: return {Kind::refused, wt::list_done};
         case Outcome::capcode_past: return {Kind::refused, wt::capcode_past};

@@ -22,6 +22,7 @@ inline constexpr std::string_view take_it_out = ", take it out";
 inline constexpr std::string_view wrong_agent = "another agent's pager";
 inline constexpr std::string_view not_in_position = "pager is not in proper position";
 inline constexpr std::string_view all_ff_image = "the image is all 0xFF";
+inline constexpr std::string_view capcode_outside = "capcode 1 of the image is out of range";
 inline constexpr std::string_view duplicate = "its capcode 1 was programmed before";
 inline constexpr std::string_view list_done = "the capcode list is done";
 inline constexpr std::string_view capcode_past = "stepping is past capcode 2097151";
