@@ -14,6 +14,7 @@
 #include "get/get.h"
 #include "get/help_box.h"
 #include "get/lines.h"
+#include "screen/batch_line.h"
 #include "screen/transfer_texts.h"
 
 namespace qt {
@@ -150,7 +151,8 @@ public:
     // The cursor stands after the result's last line: the new words show there until the
     // redraw.
     void stepped(std::uint32_t word) override { sys_.pf.console.put(word_echo(word)); }
-    void ended(const TransferEnd&) override {}
+    // The batch line counts the outcome already, under the result that is about to show.
+    void ended(const TransferEnd&) override { draw_batch_line(sys_); }
 
 private:
     template <class... Texts>

@@ -206,24 +206,31 @@ TEST(CapcodeListOnScreen, EachSpaceTakesTheNextRowAndTheLastOneRefuses) {
     EXPECT_EQ(outcomes(), (std::vector<std::string>{"complete", "complete", "capcode list done"}));
 }
 
-// The line under a result or a refusal already counts it, as the screen after it will.
+// The line under a result already counts its programming, as the screen after it will.
 TEST(BatchLine, CountsAProgrammingWhileItsResultIsShown) {
-    Shop shop;
-    Scenario& s = shop.s;
-    s.st.flagc = 0;
-    capcode_set(s.st.old_12, 1, 1000);
-    draw_batch_line(s.sys);  // as the settings screen leaves it
-    shop.space({});          // the script ends at the result's key
-    EXPECT_NE(s.row_text(18).find("Program data is complete  !"), std::string::npos) << s.screen();
-    EXPECT_TRUE(s.row_text(25).starts_with(" 1 done 0 failed 0 refused \xB3 ")) << s.row_text(25);
-    EXPECT_NE(s.row_text(25).find("1000 complete \xB3 next 1001"), std::string::npos);
-
-    capcode_set(s.st.old_12, 1, 1000);
-    shop.space({key::esc});  // the script ends at the refusal's key
-    EXPECT_NE(s.row_text(18).find("Capcode is not new , pager not programmed  !"),
-              std::string::npos)
-        << s.screen();
-    EXPECT_TRUE(s.row_text(25).starts_with(" 1 done 0 failed 1 refused \xB3 ")) << s.row_text(25);
+    struct Case {
+        const char* name;
+        int pager_gone_after_blocks;  // -1: it stays
+        std::string_view result;
+        std::string_view tally;
+    };
+    const Case cases[] = {
+        {"complete", -1, "Program data is complete  !", " 1 done 0 failed 0 refused \xB3 "},
+        {"taken out in the write", 8 + 3, "Program data is failure  !",
+         " 0 done 1 failed 0 refused \xB3 "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Slot slot;
+        Scenario s{&slot};
+        slot.pager = std::make_unique<sim::Pager>(s.clock, 1000, pager_with_code(agent));
+        if (c.pager_gone_after_blocks >= 0)
+            slot.pager->remove_after_blocks(c.pager_gone_after_blocks);
+        s.login().keys.add(key::space);  // the script ends at the result's key
+        EXPECT_EQ(s.run(), -1);
+        EXPECT_NE(s.row_text(18).find(c.result), std::string::npos) << s.screen();
+        EXPECT_TRUE(s.row_text(25).starts_with(c.tally)) << s.row_text(25);
+    }
 }
 
 TEST(BatchLine, ShowsTheTallyTheLastProgrammingAndTheNextCapcode) {
