@@ -263,25 +263,25 @@ TEST(ShellProgram, AnImageNoPagerCanHoldIsRefusedBeforeThePort) {
     Shop shop;
     struct Case {
         const char* file;
-        std::string capcode1;
+        std::string line;  // on stdout
         std::string outcome;
     };
     const Case cases[] = {
-        {"ff.bin", "2097151", "image all 0xFF"},
-        {"zero.bin", "0", "capcode 1 outside 8..2097151"},
-        {"agent.dat", "0", "capcode 1 outside 8..2097151"},
+        {"ff.bin", "2097151 image all 0xFF\n", "image all 0xFF"},
+        {"zero.bin", "0 capcode 1 outside 8..2097151\n", "capcode 1 outside 8..2097151"},
+        {"agent.dat", "0 capcode 1 outside 8..2097151\n", "capcode 1 outside 8..2097151"},
     };
     write_bytes("ff.bin", std::vector<std::uint8_t>(128, 0xFF));
     write_bytes("zero.bin", std::vector<std::uint8_t>(128, 0x00));
     write_bytes("agent.dat", agent_password_file());
     const auto pager_before = read_bytes("pager.bin");
-    for (const auto& [file, capcode1, outcome] : cases) {
+    for (const auto& [file, line, outcome] : cases) {
         SCOPED_TRACE(file);
         const auto rows_before = log_rows().size();
         const auto file_before = read_bytes(file);
         const Ran ran = run(program_command, {"--cradle", "sim:pager.bin", "--step", "1", file});
         EXPECT_EQ(ran.status, 1);
-        EXPECT_EQ(ran.out, capcode1 + " " + outcome + "\n");
+        EXPECT_EQ(ran.out, line);
         EXPECT_EQ(read_bytes("pager.bin"), pager_before);
         EXPECT_EQ(read_bytes(file), file_before);
         const auto rows = log_rows();
