@@ -3,7 +3,6 @@
 source "$(dirname "$0")/tmux_lib.bash"
 
 for sig in SEGV ABRT; do
-    socket="qtprog-test-$$-$sig"  # a server of its own: the last one may still be going away
     rm -f "$work/pid" "$work/stty.txt"
     start_shell_with "ulimit -c 0; bash -c 'echo \$\$ > pid; exec \"$qtprog\" --cradle empty'; echo status=\$?; stty -a > stty.txt"
     wait_for_text "PLEASE ENTER YOUR PASSWORD2:"

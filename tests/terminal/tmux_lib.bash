@@ -40,8 +40,13 @@ fail() {
 
 { head -c 100 /dev/zero; printf '\x12\x34\x56'; head -c 25 /dev/zero; } > "$work/QT315P2.DAT"
 
+# Each pane in a server of its own: one killed a moment ago may still be going away.
+servers=0
+new_server() { socket="qtprog-test-$$-$((servers += 1))"; }
+
 # Runs a bash command line in an 80x25 pane; the pane stays when the command ends.
 start_pane() {
+    new_server
     tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$work" "bash --norc -c '$1'" \; \
         set-option -g remain-on-exit on || fail "tmux cannot start"
 }
@@ -51,6 +56,7 @@ start_pane() {
 pane_cols=80
 pane_rows=25
 start_shell_with() {
+    new_server
     tmux -L "$socket" -f /dev/null new-session -d -x "$pane_cols" -y "$pane_rows" -c "$work" \
         "env PS1='ready\$ ' bash --norc --noprofile -i" || fail "tmux cannot start"
     wait_for_text 'ready$'
