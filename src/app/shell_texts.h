@@ -17,7 +17,7 @@ struct OutcomeText {
     std::string_view next;  // empty: nothing the operator can do
 };
 
-inline constexpr std::array<OutcomeText, 9> outcomes = {{
+inline constexpr std::array<OutcomeText, 10> outcomes = {{
     {Outcome::not_in_position, "no pager answered (not in proper position)",
      "put a pager in the cradle, pressed well home, and try again"},
     {Outcome::wrong_agent, "this pager belongs to another agent (agent's password error)",

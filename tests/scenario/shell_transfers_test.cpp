@@ -279,7 +279,7 @@ TEST(ShellProgram, AnImageNoPagerCanHoldIsRefusedBeforeThePort) {
         SCOPED_TRACE(file);
         const auto rows_before = log_rows().size();
         const auto file_before = read_bytes(file);
-        const Ran ran = run(program_command, {"--cradle", "sim:pager.bin", "--step", "1", file});
+        const Ran ran = run(program_command, {"--cradle", "sim:pager.bin", file});
         EXPECT_EQ(ran.status, 1);
         EXPECT_EQ(ran.out, line);
         EXPECT_EQ(read_bytes("pager.bin"), pager_before);

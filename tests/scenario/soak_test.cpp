@@ -63,7 +63,7 @@ struct Batch {
 };
 
 std::uint32_t capcode1_of(int good) {
-    return first_capcode1 + static_cast<std::uint32_t>(good);
+    return (first_capcode1 + static_cast<std::uint32_t>(good)) & 0x1FFFFF;
 }
 std::uint32_t capcode2_of(int good) {
     return first_capcode2 + static_cast<std::uint32_t>(good % 8);
