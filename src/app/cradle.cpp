@@ -61,7 +61,8 @@ OpenedCradle open_cradle(const CradleOpening& opening, Clock& clock) {
     CradleRequest request{.name = row->own_part(opening.device),
                           .named = opening.named,
                           .phases = opening.phases,
-                          .clock = clock};
+                          .clock = clock,
+                          .wiring = opening.wiring};
     if (!log_path.empty()) request.tap = port_log(log_path, opening.log_heading, clock);
     return row->open(request);
 }

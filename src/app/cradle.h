@@ -26,6 +26,7 @@ struct CradleOpening {
     Phases phases{};
     std::string log_path{};
     std::string log_heading{};
+    std::string wiring{};
 };
 OpenedCradle open_cradle(const CradleOpening& opening, Clock& clock);
 

@@ -8,7 +8,9 @@
 #include <array>
 #include <cerrno>
 #include <filesystem>
+#include <vector>
 
+#include "app/usb_gpio_backends.h"
 #include "platform/parallel_cradle.h"
 #include "platform/ppdev_port.h"
 #include "sim/cradle_file.h"
@@ -91,11 +93,24 @@ constexpr std::array backends{
     CradleBackend{sim_prefix, "sim:FILE", "a simulated pager kept in a 64-byte file", open_sim,
                   file_identity},
     CradleBackend{"empty", "empty", "a cradle with no pager", open_empty, nullptr},
+    CradleBackend{"ftdi:", "ftdi:[VID:PID[:SERIAL|:INDEX]]",
+                  "an FT232H, FT2232H or FT232R in synchronous bit-bang mode", open_ftdi_cradle,
+                  ftdi_identity, ftdi_built},
+    CradleBackend{"gpio:", "gpio:CHIP:CLOCK,DATA_OUT,DATA_IN", "three lines of a GPIO chip",
+                  open_gpio_cradle, gpio_identity, gpio_built},
 };
 
 }  // namespace
 
-CradleBackends cradle_backends() { return backends; }
+CradleBackends cradle_backends() {
+    static const std::vector<CradleBackend> built = [] {
+        std::vector<CradleBackend> rows;
+        for (const CradleBackend& row : backends)
+            if (row.built == nullptr || row.built()) rows.push_back(row);
+        return rows;
+    }();
+    return built;
+}
 
 const CradleBackend* backend_for(CradleBackends table, std::string_view device) {
     const CradleBackend* any = nullptr;

@@ -28,6 +28,7 @@ struct CradleRequest {
     Phases phases{};
     Clock& clock;
     PortTap tap{};  // empty: no port log
+    std::string wiring{};  // a USB adapter's or GPIO header's wiring row; empty: the default
 };
 
 using OpenedCradle = std::variant<std::unique_ptr<Cradle>, std::string>;
@@ -43,6 +44,8 @@ struct CradleBackend {
     // The device or file behind the name, so that one cradle named twice is seen: a file by
     // its device and inode, a port by its device. nullopt: it cannot be told (not there yet).
     std::optional<std::string> (*identity)(const std::string& name);
+    // Whether this build has the back-end (its library was there); nullptr: always.
+    bool (*built)() = nullptr;
 
     bool takes(std::string_view device) const {
         if (prefix.empty()) return true;

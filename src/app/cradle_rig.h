@@ -20,7 +20,8 @@ public:
     // The cradle as --cradle names it (the default port when not named), or why it cannot be used.
     static std::variant<std::unique_ptr<CradleRig>, std::string> open(CradleBackends table,
                                                                       const std::string& device,
-                                                                      bool named, Phases phases);
+                                                                      bool named, Phases phases,
+                                                                      const std::string& wiring);
     CradleRig(const CradleRig&) = delete;
     CradleRig& operator=(const CradleRig&) = delete;
 

@@ -45,7 +45,8 @@ int run(const qt::Options& options, const std::vector<std::string>& command_line
                                .named = options.cradle_named,
                                .phases = {.unit_us = options.link_delay_us},
                                .log_path = options.port_log,
-                               .log_heading = port_log_heading(command_line, std::time(nullptr))},
+                               .log_heading = port_log_heading(command_line, std::time(nullptr)),
+                               .wiring = options.wiring},
                               clock);
     if (const auto* error = std::get_if<std::string>(&opened)) return fail(*error);
     Cradle& cradle = *std::get<std::unique_ptr<Cradle>>(opened);

@@ -7,6 +7,7 @@
 
 #include "app/cradle.h"
 #include "app/shell.h"
+#include "app/usb_gpio_backends.h"
 #include "core/shown_text.h"
 #include "get/lines.h"
 #include "screen/screen_texts.h"
@@ -94,6 +95,14 @@ constexpr unsigned most = 1'000'000;  // a second per unit, a million pagers: su
 
 constexpr auto rows = std::to_array<OptionRow>({
     {"--cradle", "DEVICE", "screen probe read verify program", "", set_cradle},  // the back-ends
+    {"--wiring", "NAME", "screen probe read verify program",
+     "an ftdi: or gpio: cradle's cable: cradle (its own\ninverting cable, the default) or plain",
+     [](Options& o, const std::string& v) -> std::optional<std::string> {
+         const auto row = wiring_named(v);
+         if (const auto* why = std::get_if<std::string>(&row)) return *why;
+         o.wiring = v;
+         return none();
+     }},
     {"--default-pin", "DDDD", "screen",
      "the default pager password: four decimal digits\n(default {})",
      [](Options& o, const std::string& v) -> std::optional<std::string> {

@@ -40,6 +40,7 @@ struct Options {
     std::optional<unsigned> count;
     std::optional<int> password_fd;
     std::vector<std::string> files;  // the words that are no option
+    std::string wiring;  // a USB adapter's or GPIO header's wiring row; empty: the default
 };
 
 enum class Info { help, version };

@@ -8,6 +8,7 @@
 #include "app/cradle.h"
 #include "app/options.h"
 #include "app/shell.h"
+#include "app/usb_gpio_backends.h"
 #include "core/agent_file.h"
 #include "core/shown_text.h"
 #include "core/state.h"
@@ -79,6 +80,34 @@ void list_ports(Shell& shell) {
         shell.err << printer << usb_printer_cannot << "\n";
 }
 
+// The USB adapters and GPIO chips there are, each opened as the cradle would open it.
+void list_adapters(Shell& shell) {
+    auto adapters = list_ftdi();
+    if (const auto* why = std::get_if<std::string>(&adapters)) {
+        shell.err << "USB: " << *why << "\n";
+        return;
+    }
+    const auto& found = std::get<std::vector<FtdiFound>>(adapters);
+    if (found.empty()) shell.err << "no FTDI adapter attached\n";
+    for (const FtdiFound& one : found) {
+        if (one.refused)
+            shell.err << "ftdi " << one.where << ": " << *one.refused << "\n";
+        else
+            shell.out << "ftdi " << one.where << " (" << one.chip << "): this user may open it\n";
+    }
+}
+
+void list_gpio(Shell& shell) {
+    const auto chips = list_gpio_chips(shell.dev.string());
+    if (chips.empty()) shell.err << "no GPIO chip: none of " << (shell.dev / "gpiochip*").string() << " is there\n";
+    for (const GpioFound& one : chips) {
+        if (one.refused)
+            shell.err << *one.refused << "\n";
+        else
+            shell.out << one.path << " (" << one.chip << "): this user may open it\n";
+    }
+}
+
 Status say(std::ostream& to, std::string_view line, Status status) {
     to << line << "\n";
     return status;
@@ -126,12 +155,15 @@ int probe_command(const Args& args, Shell& shell) {
     // The machine's ports, and the modules that make them, matter to a parallel port only.
     const bool parport = path && fs::path(device).filename().string().starts_with("parport");
     if (parport) list_ports(shell);
+    if (row != nullptr && row->open == open_ftdi_cradle) list_adapters(shell);
+    if (row != nullptr && row->open == open_gpio_cradle) list_gpio(shell);
     if (usb_printer(device))
         return say(shell.err, device + std::string(usb_printer_cannot), trouble);
     std::error_code ec;
     if (path && !parport && !fs::exists(device, ec))
         return say(shell.err, "cradle " + device + std::string(no_device), trouble);
-    auto cradle = open_cradle({.table = shell.backends, .device = device}, shell.clock);
+    auto cradle =
+        open_cradle({.table = shell.backends, .device = device, .wiring = o.wiring}, shell.clock);
     if (const auto* error = std::get_if<std::string>(&cradle))
         return say(shell.err, "cradle: " + *error, trouble);
     shell.out << "cradle " << device << ": opened; one read pass\n";

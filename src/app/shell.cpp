@@ -21,9 +21,10 @@ constexpr auto rows = std::to_array<SubcommandRow>({
     {"diff", diff_command, "diff [--band RANGE] A B",
      "  the settings that differ between two image files: label, value in A -> value\n"
      "  in B; status 0 when none differ, 1 when some do, 2 on trouble\n"},
-    {"probe", probe_command, "probe [--cradle DEVICE]",
-     "  the parallel ports, this user's access to them and what one read finds in the\n"
-     "  cradle; status 0 when a pager answered, 1 when none did, 2 on trouble\n"},
+    {"probe", probe_command, "probe [--cradle DEVICE] [--wiring NAME]",
+     "  the parallel ports (USB adapters, GPIO chips for an ftdi: or gpio: cradle),\n"
+     "  this user's access to them and what one read finds in the cradle; status 0\n"
+     "  when a pager answered, 1 when none did, 2 on trouble\n"},
     {"read", read_command, "read [--cradle DEVICE] [-o FILE] [--band RANGE] [OPTION]...",
      "  reads the pager in the cradle as F3 does (the agent code checked): -o FILE\n"
      "  writes the image file F4 would save then, else its settings print as show\n"

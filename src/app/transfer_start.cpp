@@ -44,8 +44,8 @@ std::variant<TransferStart, int> start_transfer(const Args& args, Shell& shell,
     const std::vector<std::string> devices =
         named ? s.args.cradles : std::vector<std::string>{s.args.cradle};
     for (const auto& device : devices) {
-        auto rig =
-            CradleRig::open(shell.backends, device, named, {.unit_us = s.args.link_delay_us});
+        auto rig = CradleRig::open(shell.backends, device, named,
+                                   {.unit_us = s.args.link_delay_us}, s.args.wiring);
         if (auto* error = std::get_if<std::string>(&rig)) return fail(*error);
         s.rigs.push_back(std::move(std::get<std::unique_ptr<CradleRig>>(rig)));
     }
