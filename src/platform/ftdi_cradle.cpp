@@ -33,12 +33,11 @@ bool FtdiCradle::sample() {
     return run(LineBlock{}).back();
 }
 
-// The painting runs before the stream goes out: the lines hold meanwhile, which only makes
-// the phase before the wait longer.
+// The wait goes out with the next block, the painting before it: the lines hold meanwhile,
+// which only makes the phase before the wait longer, and a pass costs a stream a block.
 void FtdiCradle::wait(unsigned units, const std::function<void()>& meanwhile) {
     wait(units);
     meanwhile();
-    flush();
 }
 
 void FtdiCradle::flush() {
