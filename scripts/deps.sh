@@ -7,7 +7,7 @@
 # libFuzzer; ci: clang, clang-tidy and cppcheck.
 set -euo pipefail
 declare -A needs=(
-  [build]="g++ make cmake ninja-build pkg-config libncurses-dev"
+  [build]="g++ make cmake ninja-build pkg-config libncurses-dev libftdi1-dev libgpiod-dev"
   [package]="dpkg-dev file lintian debhelper libgtest-dev tmux dosfstools fusefat"
   [test]="libgtest-dev libbenchmark-dev tmux dosfstools fusefat"
   [fuzz]="clang-14 libclang-rt-14-dev"
