@@ -44,7 +44,7 @@ void Waveform::lines(LineLevels levels) {
 
 void Waveform::wait_periods(std::size_t from, std::uint64_t periods) {
     const std::size_t end = from + static_cast<std::size_t>(periods);
-    while (bytes_.size() < end) emit();
+    if (bytes_.size() < end) bytes_.resize(end, pins_);
     now_ = std::max(now_, end);
 }
 
@@ -67,8 +67,8 @@ void Waveform::add(const LineStep& step) {
 }
 
 const std::vector<std::uint8_t>& Waveform::bytes() {
-    if (!sample_at_.empty())
-        while (bytes_.size() <= sample_at_.back()) emit();
+    if (!sample_at_.empty() && bytes_.size() <= sample_at_.back())
+        bytes_.resize(sample_at_.back() + 1, pins_);
     return bytes_;
 }
 
