@@ -21,7 +21,7 @@ public:
     static std::variant<std::unique_ptr<CradleRig>, std::string> open(CradleBackends table,
                                                                       const std::string& device,
                                                                       bool named, Phases phases,
-                                                                      const std::string& wiring);
+                                                                      const std::string& wiring = {});
     CradleRig(const CradleRig&) = delete;
     CradleRig& operator=(const CradleRig&) = delete;
 

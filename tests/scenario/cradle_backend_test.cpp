@@ -9,6 +9,8 @@
 #include "app/cradle.h"
 #include "app/shell.h"
 #include "core/agent_file.h"
+#include "platform/ftdi_usb.h"
+#include "platform/gpio_chips.h"
 #include "sim/cradle_file.h"
 #include "support/cradle_slot.h"
 #include "support/record_log.h"
@@ -189,17 +191,35 @@ TEST(CradleBackends, TheSameCradleTwiceIsAUsageError) {
               std::nullopt);
 }
 
-// The help names every back-end the table holds, in its order.
+// The help names every back-end the table holds, in its order; the USB adapter and the GPIO
+// lines where the build has their libraries.
 TEST(CradleBackends, TheHelpListsTheTable) {
     const std::vector<CradleBackend> table = with_block_lines();
+    const std::string usb_gpio =
+        std::string(ftdi_built() ? ", ftdi:[VID:PID[:SERIAL|:INDEX]] (an FT232H, FT2232H or "
+                                   "FT232R in synchronous bit-bang mode)"
+                                 : "") +
+        (gpio_built() ? ", gpio:CHIP:CLOCK,DATA_OUT,DATA_IN (three lines of a GPIO chip)" : "");
     EXPECT_EQ(cradle_choices(table, 1000),
               "/dev/parportN (default /dev/parport0), sim:FILE (a simulated pager kept in a "
-              "64-byte file), empty (a cradle with no pager), or blocks:FILE (lines that take a "
-              "block whole)");
+              "64-byte file), empty (a cradle with no pager)" +
+                  usb_gpio + ", or blocks:FILE (lines that take a block whole)");
+    if (ftdi_built() || gpio_built()) return;
     EXPECT_EQ(cradle_choices(cradle_backends(), 58),
               "/dev/parportN (default /dev/parport0), sim:FILE (a\n"
               "simulated pager kept in a 64-byte file), or empty (a\n"
               "cradle with no pager)");
+}
+
+TEST(CradleBackends, TheHelpWrapsTheUsbAndGpioRows) {
+    if (!ftdi_built() || !gpio_built()) GTEST_SKIP() << "a build without libftdi1 or libgpiod";
+    EXPECT_EQ(cradle_choices(cradle_backends(), 58),
+              "/dev/parportN (default /dev/parport0), sim:FILE (a\n"
+              "simulated pager kept in a 64-byte file), empty (a cradle\n"
+              "with no pager), ftdi:[VID:PID[:SERIAL|:INDEX]] (an FT232H,\n"
+              "FT2232H or FT232R in synchronous bit-bang mode), or\n"
+              "gpio:CHIP:CLOCK,DATA_OUT,DATA_IN (three lines of a GPIO\n"
+              "chip)");
 }
 
 }  // namespace

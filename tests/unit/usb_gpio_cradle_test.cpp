@@ -50,11 +50,13 @@ struct LineStates final : Port {
 
 // A pager on an FTDI chip's pins.
 struct OnFtdi {
-    OnFtdi(std::string_view chip, unsigned unit_us, const sim::Memory& memory = {})
-        : pager(clock, unit_us, memory) {
+    OnFtdi(std::string_view chip, unsigned unit_us, const sim::Memory& memory = {},
+           unsigned read_half_us = 0)
+        : pager(clock, unit_us, memory, read_half_us) {
         auto owned = std::make_unique<BitBangModel>(pager, clock, chip_named(chip), cradle_cable());
         model = owned.get();
-        auto started = FtdiCradle::start(std::move(owned), cradle_cable(), Phases{unit_us, 0});
+        auto started =
+            FtdiCradle::start(std::move(owned), cradle_cable(), Phases{unit_us, read_half_us});
         if (auto* why = std::get_if<std::string>(&started)) throw std::runtime_error(*why);
         cradle = std::move(std::get<std::unique_ptr<FtdiCradle>>(started));
     }
@@ -67,10 +69,11 @@ struct OnFtdi {
 // A pager on three GPIO lines.
 constexpr GpioPins header_pins{17, 27, 22};
 struct OnGpio {
-    OnGpio(unsigned unit_us, const sim::Memory& memory = {}) : pager(clock, unit_us, memory) {
+    OnGpio(unsigned unit_us, const sim::Memory& memory = {}, unsigned read_half_us = 0)
+        : pager(clock, unit_us, memory, read_half_us) {
         auto started = GpioCradle::start(
             std::make_unique<GpioModel>(lines, seen, header_pins, cradle_cable()), header_pins,
-            cradle_cable(), Phases{unit_us, 0}, clock);
+            cradle_cable(), Phases{unit_us, read_half_us}, clock);
         if (auto* why = std::get_if<std::string>(&started)) throw std::runtime_error(*why);
         cradle = std::move(std::get<std::unique_ptr<GpioCradle>>(started));
     }
@@ -127,6 +130,14 @@ TEST(FtdiCradle, TheHighSpeedChipsRunAtAMegahertz) {
     }
 }
 
+// The byte read's clock phases last the half-period asked of them, which the pager checks.
+TEST(UsbGpioCradles, TheByteReadHoldsItsHalfPeriod) {
+    OnFtdi ftdi("FT232H", 10, {}, 3);
+    write_and_read_back(ftdi);
+    OnGpio gpio(10, {}, 3);
+    write_and_read_back(gpio);
+}
+
 TEST(FtdiCradle, AChipThatCannotHoldTheUnitIsRefusedWithTheReason) {
     try {
         OnFtdi rig("FT232R", 7);
@@ -161,6 +172,7 @@ TEST(UsbGpioCradles, TheLineStatesAreThoseOfTheParallelPort) {
     sim::Pager pager(clock, 1000);
     LineStates port(pager);
     ParallelCradle parallel(port, clock, Phases{1000, 0});
+    parallel.take_bases();
     (void)write_pass(parallel, bytes);
     std::array<std::uint8_t, pager_bytes> read{};
     (void)read_pass(parallel, PagerBytes(read.data(), pager_bytes));
