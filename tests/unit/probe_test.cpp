@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <iostream>
 #include <sstream>
 
 #include "app/shell.h"
+#include "platform/gpio_chips.h"
 #include "support/cradle_slot.h"
 #include "support/line_faults.h"
 #include "support/scenario.h"
@@ -218,6 +220,27 @@ TEST(Probe, BadArgumentsAreAUsageError) {
     const Probed help = probe({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_TRUE(help.out.starts_with("usage: qtprog probe")) << help.out;
+}
+
+// For a gpio: cradle the chips of the device folder are listed, each as the cradle would open
+// it; then the cradle named is tried.
+TEST(Probe, GpioChipsAreListedWithWhetherThisUserMayOpenThem) {
+    if (!gpio_built()) GTEST_SKIP() << "a build without libgpiod";
+    TempFolder dev;
+    const Probed none = probe({"--cradle", "gpio:gpiochip9:1,2,3"}, dev.path());
+    EXPECT_EQ(none.status, 2);
+    EXPECT_NE(none.err.find("no GPIO chip: none of " + (dev.path() / "gpiochip*").string()),
+              std::string::npos)
+        << none.err;
+    {
+        std::ofstream file(dev.path() / "gpiochip0");  // no chip behind it
+    }
+    const Probed one = probe({"--cradle", "gpio:gpiochip9:1,2,3"}, dev.path());
+    EXPECT_EQ(one.status, 2);
+    EXPECT_TRUE(one.err.starts_with("gpio chip " + (dev.path() / "gpiochip0").string() + ": "))
+        << one.err;
+    EXPECT_EQ(last_line(one.err), "cradle: gpio chip gpiochip9: No such file or directory");
+    EXPECT_EQ(one.out, "");
 }
 
 }  // namespace

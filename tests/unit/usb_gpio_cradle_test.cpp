@@ -6,11 +6,14 @@
 
 #include <memory>
 
+#include "app/cradle.h"
 #include "core/image.h"
 #include "core/state.h"
 #include "link/passes.h"
 #include "link/transfer.h"
 #include "platform/ftdi_cradle.h"
+#include "platform/ftdi_usb.h"
+#include "platform/gpio_chips.h"
 #include "platform/gpio_cradle.h"
 #include "platform/parallel_cradle.h"
 #include "platform/program_end.h"
@@ -18,6 +21,7 @@
 #include "support/bitbang_model.h"
 #include "support/doubles.h"
 #include "support/gpio_model.h"
+#include "support/scenario.h"
 
 namespace qt::test {
 namespace {
@@ -315,6 +319,44 @@ TEST(UsbGpioCradles, ReadVerifyProgramAndASteppedBatch) {
         OnGpio rig(10);
         transfers_through(rig);
     }
+}
+
+// The rows of the back-end table say why a cradle cannot be had, before any hardware where
+// the name or the options tell.
+TEST(UsbGpioBackends, ACradleThatCannotBeHadSaysWhy) {
+    if (!ftdi_built() || !gpio_built()) GTEST_SKIP() << "a build without libftdi1 or libgpiod";
+    struct Case {
+        std::string device;
+        std::string wiring;
+        std::string log;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"gpio:gpiochip0:1,2", "", "", "--cradle gpio:CHIP:CLOCK,DATA_OUT,DATA_IN needs a chip and "
+                                        "three line numbers"},
+        {"gpio:gpiochip0:1,2,3", "crossed", "", "--wiring crossed: no such wiring (there are "
+                                                 "cradle, plain)"},
+        {"gpio:gpiochip0:1,2,3", "", "port.log",
+         "--port-log logs a parallel port's accesses; a cradle on GPIO lines has none"},
+        {"gpio:/nonexistent/gpiochip0:1,2,3", "", "",
+         "gpio chip /nonexistent/gpiochip0: No such file or directory"},
+        {"ftdi:0403", "", "", "--cradle ftdi:[VID:PID[:SERIAL|:INDEX]] takes hexadecimal ids"},
+        {"ftdi:", "", "port.log",
+         "--port-log logs a parallel port's accesses; a cradle on an FTDI chip has none"},
+    };
+    TempFolder folder;
+    const auto back = std::filesystem::current_path();
+    std::filesystem::current_path(folder.path());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.device);
+        TestClock clock;
+        auto opened = open_cradle({.table = cradle_backends(), .device = c.device,
+                                   .log_path = c.log, .wiring = c.wiring},
+                                  clock);
+        ASSERT_TRUE(std::holds_alternative<std::string>(opened));
+        EXPECT_EQ(std::get<std::string>(opened), c.says);
+    }
+    std::filesystem::current_path(back);
 }
 
 }  // namespace
