@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "app/cradle.h"
+#include "app/shell.h"
+#include "core/agent_file.h"
 #include "core/image.h"
 #include "core/state.h"
 #include "link/passes.h"
@@ -17,11 +19,13 @@
 #include "platform/gpio_cradle.h"
 #include "platform/parallel_cradle.h"
 #include "platform/program_end.h"
+#include "sim/cradle_file.h"
 #include "sim/pager.h"
 #include "support/bitbang_model.h"
 #include "support/doubles.h"
 #include "support/gpio_model.h"
 #include "support/scenario.h"
+#include "support/shell_run.h"
 
 namespace qt::test {
 namespace {
@@ -357,6 +361,109 @@ TEST(UsbGpioBackends, ACradleThatCannotBeHadSaysWhy) {
         EXPECT_EQ(std::get<std::string>(opened), c.says);
     }
     std::filesystem::current_path(back);
+}
+
+// A pager kept in a file on an FTDI chip's pins, owned with the chip's model.
+class PagerOnPins final : public SyncBitBang {
+public:
+    PagerOnPins(std::unique_ptr<sim::Pager> pager, Clock& clock)
+        : pager_(std::move(pager)), model_(*pager_, clock, chip_named("FT232H"), cradle_cable()) {}
+    const BitBangChip& chip() const override { return model_.chip(); }
+    std::string device() const override { return model_.device(); }
+    std::optional<std::string> start(std::uint8_t mask, std::uint32_t rate) override {
+        return model_.start(mask, rate);
+    }
+    std::optional<std::string> exchange(std::span<const std::uint8_t> out,
+                                        std::vector<std::uint8_t>& in) override {
+        return model_.exchange(out, in);
+    }
+    void end_pass() override { model_.end_pass(); }
+
+private:
+    std::unique_ptr<sim::Pager> pager_;
+    BitBangModel model_;
+};
+
+// A pager kept in a file on three GPIO lines, owned with the chip's model.
+class PagerOnLines final : public GpioChip {
+public:
+    explicit PagerOnLines(std::unique_ptr<sim::Pager> pager)
+        : pager_(std::move(pager)), model_(lines_, *pager_, header_pins, cradle_cable()) {}
+    std::string name() const override { return model_.name(); }
+    unsigned line_count() const override { return model_.line_count(); }
+    int request_output(unsigned offset, bool level) override {
+        return model_.request_output(offset, level);
+    }
+    int request_input(unsigned offset) override { return model_.request_input(offset); }
+    int set(unsigned offset, bool level) override { return model_.set(offset, level); }
+    int get(unsigned offset, bool& level) override { return model_.get(offset, level); }
+    void release(unsigned offset) override { model_.release(offset); }
+
+private:
+    std::unique_ptr<sim::Pager> pager_;
+    GpioModelLines lines_;
+    GpioModel model_;
+};
+
+OpenedCradle open_ftdi_model(const CradleRequest& request) {
+    auto pager = sim::open_pager_file(request.name, request.clock, request.phases.unit_us);
+    if (auto* error = std::get_if<std::string>(&pager)) return *error;
+    auto started = FtdiCradle::start(
+        std::make_unique<PagerOnPins>(std::get<std::unique_ptr<sim::Pager>>(std::move(pager)),
+                                      request.clock),
+        cradle_cable(), request.phases);
+    if (auto* error = std::get_if<std::string>(&started)) return *error;
+    return std::unique_ptr<Cradle>(std::get<std::unique_ptr<FtdiCradle>>(std::move(started)));
+}
+
+OpenedCradle open_gpio_model(const CradleRequest& request) {
+    auto pager = sim::open_pager_file(request.name, request.clock, request.phases.unit_us);
+    if (auto* error = std::get_if<std::string>(&pager)) return *error;
+    auto started = GpioCradle::start(
+        std::make_unique<PagerOnLines>(std::get<std::unique_ptr<sim::Pager>>(std::move(pager))),
+        header_pins, cradle_cable(), request.phases, request.clock);
+    if (auto* error = std::get_if<std::string>(&started)) return *error;
+    return std::unique_ptr<Cradle>(std::get<std::unique_ptr<GpioCradle>>(std::move(started)));
+}
+
+// The shell's read, verify and a batch of three pagers programmed with --step 1, each on a
+// pager file behind the chip models, as a row of the back-end table would open them.
+TEST(UsbGpioCradles, TheShellReadsVerifiesAndStepsABatchThroughEach) {
+    std::vector<CradleBackend> table(cradle_backends().begin(), cradle_backends().end());
+    table.push_back({"ftdi-model:", "ftdi-model:FILE", "a pager on the FTDI model", open_ftdi_model,
+                     nullptr});
+    table.push_back({"gpio-model:", "gpio-model:FILE", "a pager on the GPIO model", open_gpio_model,
+                     nullptr});
+    for (const std::string prefix : {"ftdi-model:", "gpio-model:"}) {
+        SCOPED_TRACE(prefix);
+        TempFolder folder;
+        const auto back = std::filesystem::current_path();
+        std::filesystem::current_path(folder.path());
+        write_bytes(agent_file_name, default_agent_file());
+        write_bytes("image.bin", logged_in_image_file(1000));
+        for (const std::string pager : {"a.bin", "b.bin", "c.bin"}) {
+            write_bytes(pager, std::vector<std::uint8_t>(64, 0));
+            const Ran program = run(program_command,
+                                    {"--cradle", prefix + pager, "--step", "1", "image.bin"},
+                                    agent_password, table);
+            EXPECT_EQ(program.status, 0) << program.err;
+        }
+        for (const auto& [pager, capcode] :
+             {std::pair{"a.bin", 1000u}, std::pair{"b.bin", 1001u}, std::pair{"c.bin", 1002u}}) {
+            const auto bytes = read_bytes(pager);
+            Image image{};
+            std::copy(bytes.begin(), bytes.end(), image.begin());
+            EXPECT_EQ(capcode_get(image, 1), capcode) << pager;
+        }
+        const Ran verify =
+            run(verify_command, {"--cradle", prefix + "c.bin", "image.bin"}, agent_password, table);
+        EXPECT_EQ(verify.status, 1) << "the image stepped on past c.bin's capcode";
+        const Ran read = run(read_command, {"--cradle", prefix + "a.bin", "-o", "read.bin"},
+                             agent_password, table);
+        EXPECT_EQ(read.status, 0) << read.err;
+        EXPECT_EQ(read_bytes("read.bin")[16], read_bytes("a.bin")[16]);
+        std::filesystem::current_path(back);
+    }
 }
 
 }  // namespace
