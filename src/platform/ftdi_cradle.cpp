@@ -52,6 +52,7 @@ Samples FtdiCradle::run(const LineBlock& block) {
     wave.add(block);
     levels_ = wave.levels();
     const std::vector<std::uint8_t>& out = wave.bytes();
+    if (out.empty()) return {};  // a block with nothing for the lines
     periods_ += out.size();
     ++streams_;
     if (!fault_) fault_ = chip_->exchange(out, returned_);
