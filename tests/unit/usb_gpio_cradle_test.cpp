@@ -278,6 +278,7 @@ struct Ends final : TransferView {
     void result(Operation, Outcome, const std::optional<std::string>&) override {}
     void record_lost() override {}
     bool program_again(std::uint32_t, const Programmed&) override { return false; }
+    bool take_over(const Unfinished&) override { return false; }
     void stepped(std::uint32_t) override {}
     void ended(const TransferEnd& end) override { outcomes.push_back(end.outcome); }
     std::vector<Outcome> outcomes;
@@ -297,6 +298,7 @@ void transfers_through(Rig& rig) {
     EXPECT_EQ(verify_pager(cx, view), Outcome::complete);
     st.old_12[58] = 0x12;
     capcode_set(st.old_12, 1, 1'200'000);
+    capcode_set(st.old_12, 2, 1'300'000);  // stepping keeps both capcodes in range
     st.flagc = 0;  // capcode 1 steps on after each programming
     for (std::uint32_t capcode = 1'200'000; capcode < 1'200'003; ++capcode) {
         SCOPED_TRACE(capcode);
