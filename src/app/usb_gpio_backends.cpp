@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/usb_gpio_backends.h"
 
+#include "core/shown_text.h"
 #include "platform/ftdi_cradle.h"
 #include "platform/gpio_cradle.h"
 
@@ -8,8 +9,11 @@ namespace qt {
 
 namespace {
 
-// These cradles have no port whose accesses a log could show.
-std::optional<std::string> no_port_log(const CradleRequest& request, const char* kind) {
+// These cradles have no port whose accesses a log could show; and their names are quoted by
+// the messages below them, so a name with what a terminal would act on is refused here.
+std::optional<std::string> refused(const CradleRequest& request, const char* kind) {
+    if (shown_text(request.name, request.name.size()) != request.name)
+        return "--cradle: " + in_quotes(request.name) + " is no name of a cradle on " + kind;
     if (!request.tap) return std::nullopt;
     return std::string("--port-log logs a parallel port's accesses; a cradle on ") + kind +
            " has none";
@@ -22,11 +26,11 @@ std::variant<PinWiring, std::string> wiring_named(const std::string& name) {
     std::string names;
     for (const PinWiring& row : pin_wirings())
         names += (names.empty() ? "" : ", ") + std::string(row.name);
-    return "--wiring " + name + ": no such wiring (there are " + names + ")";
+    return "--wiring " + shown_text(name) + ": no such wiring (there are " + names + ")";
 }
 
 OpenedCradle open_ftdi_cradle(const CradleRequest& request) {
-    if (auto why = no_port_log(request, "an FTDI chip")) return *why;
+    if (auto why = refused(request, "an FTDI chip")) return *why;
     auto wiring = wiring_named(request.wiring);
     if (auto* why = std::get_if<std::string>(&wiring)) return *why;
     auto name = parse_ftdi_name(request.name);
@@ -40,7 +44,7 @@ OpenedCradle open_ftdi_cradle(const CradleRequest& request) {
 }
 
 OpenedCradle open_gpio_cradle(const CradleRequest& request) {
-    if (auto why = no_port_log(request, "GPIO lines")) return *why;
+    if (auto why = refused(request, "GPIO lines")) return *why;
     auto wiring = wiring_named(request.wiring);
     if (auto* why = std::get_if<std::string>(&wiring)) return *why;
     auto parsed = parse_gpio_cradle(request.name);

@@ -35,7 +35,7 @@ std::variant<std::pair<std::string, GpioPins>, std::string> parse_gpio_cradle(
         if (!last) rest.remove_prefix(comma + 1);
     }
     if (offsets[0] == offsets[1] || offsets[0] == offsets[2] || offsets[1] == offsets[2])
-        return "--cradle " + name + ": the clock, data out and data in lines must be three lines";
+        return std::string("a gpio: cradle's clock, data out and data in must be three lines");
     return std::pair{name.substr(0, colon), GpioPins{offsets[0], offsets[1], offsets[2]}};
 }
 

@@ -347,6 +347,10 @@ TEST(UsbGpioBackends, ACradleThatCannotBeHadSaysWhy) {
         {"gpio:/nonexistent/gpiochip0:1,2,3", "", "",
          "gpio chip /nonexistent/gpiochip0: No such file or directory"},
         {"ftdi:0403", "", "", "--cradle ftdi:[VID:PID[:SERIAL|:INDEX]] takes hexadecimal ids"},
+        {"gpio:gpiochip0\x1b[2J:1,2,3", "", "",
+         "--cradle: 'gpiochip0\\x1B[2J:1,2,3' is no name of a cradle on GPIO lines"},
+        {"gpio:gpiochip0:1,2,3", "\x1b[2J", "", "--wiring \\x1B[2J: no such wiring (there are "
+                                                 "cradle, plain)"},
         {"ftdi:", "", "port.log",
          "--port-log logs a parallel port's accesses; a cradle on an FTDI chip has none"},
     };
