@@ -13,10 +13,13 @@ std::uint32_t stored(std::int64_t c) { return static_cast<std::uint32_t>(c) & 0x
 
 }  // namespace
 
-bool Stepped::in_range() const { return capcode_in_range(capcode1) && capcode_in_range(capcode2); }
+bool Stepped::in_range() const {
+    return (!stepping.capcode1 || capcode_in_range(capcode1)) &&
+           (!stepping.capcode2 || capcode_in_range(capcode2));
+}
 
 Stepped step_capcodes(const State& from, Stepping stepping, std::uint64_t k) {
-    Stepped out{capcode_get(from.old_12, 1), capcode_get(from.old_12, 2), from.m1};
+    Stepped out{capcode_get(from.old_12, 1), capcode_get(from.old_12, 2), from.m1, stepping};
     if (stepping.capcode1) out.capcode1 += static_cast<std::int64_t>(k);
     if (stepping.capcode2) {
         // The group's first capcode stays; the count in the group starts anew after eight.

@@ -25,7 +25,9 @@ struct Stepped {
     std::int64_t capcode1 = 0;
     std::int64_t capcode2 = 0;
     std::int16_t m1 = 0;
-    // Both lie in 8..2097151: stepping has not left the capcodes' range.
+    Stepping stepping{};  // which of them stepped
+    // Those that stepped lie in 8..2097151: stepping has not left the capcodes' range. A
+    // capcode that does not step is the image's own business, not the stepping's.
     bool in_range() const;
 };
 Stepped step_capcodes(const State& from, Stepping stepping, std::uint64_t k);

@@ -84,3 +84,29 @@ TEST(CapcodeStep, TheKthStepIsKStepsOfOne) {
 
 }  // namespace
 }  // namespace qt::test
+
+namespace qt::test {
+namespace {
+
+// Only the capcodes that step are held to the range: a capcode 2 that stays as it is (the
+// fresh image's 0 among them) never stops capcode 1 stepping, nor the other way round.
+TEST(CapcodeStep, ACapcodeThatDoesNotStepNeverEndsTheStepping) {
+    struct Case {
+        Stepping stepping;
+        std::uint32_t capcode1, capcode2;
+        bool in_range;
+    };
+    for (const Case c : {Case{{.capcode1 = true}, 1000, 0, true},
+                         Case{{.capcode2 = true}, 0, 1000, true},
+                         Case{{.capcode1 = true}, last_capcode, 1000, false},
+                         Case{{.capcode1 = true, .capcode2 = true}, 1000, 0, false}}) {
+        State st(0x7095);
+        capcode_set(st.old_12, 1, c.capcode1);
+        capcode_set(st.old_12, 2, c.capcode2);
+        EXPECT_EQ(step_capcodes(st, c.stepping, 1).in_range(), c.in_range)
+            << c.capcode1 << " " << c.capcode2;
+    }
+}
+
+}  // namespace
+}  // namespace qt::test
