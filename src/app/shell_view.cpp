@@ -78,8 +78,8 @@ void ShellView::refused(Refusal why, const std::optional<std::string>& fault) {
         case Refusal::backup: return report_.trouble(cradle_, said(Outcome::backup_failure));
         case Refusal::log: return report_.trouble(cradle_, said(Outcome::log_failure));
         case Refusal::list_done: return report_.list_done(cradle_);
-        case Refusal::duplicate: return;
-        case Refusal::held: return;  // the question said why, and what frees it
+        case Refusal::duplicate:  // the question said why
+        case Refusal::held: return;  // ... and what frees it
         case Refusal::capcode_past: return report_.trouble(cradle_, said(Outcome::capcode_past));
     }
 }
