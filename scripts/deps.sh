@@ -7,9 +7,9 @@
 # libFuzzer; ci: clang, clang-tidy and cppcheck.
 set -euo pipefail
 declare -A needs=(
-  [build]="g++ make cmake ninja-build pkg-config libncurses-dev libftdi1-dev libgpiod-dev"
-  [package]="dpkg-dev file lintian debhelper libgtest-dev tmux dosfstools fusefat"
-  [test]="libgtest-dev libbenchmark-dev tmux dosfstools fusefat"
+  [build]="g++ make cmake ninja-build pkg-config libncurses-dev libftdi1-dev libgpiod-dev libpq-dev"
+  [package]="dpkg-dev file lintian debhelper libgtest-dev tmux dosfstools fusefat postgresql-15"
+  [test]="libgtest-dev libbenchmark-dev tmux dosfstools fusefat postgresql-15"
   [fuzz]="clang-14 libclang-rt-14-dev"
   [ci]="clang-14 clang-tidy-14 cppcheck"
 )

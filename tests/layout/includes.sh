@@ -19,7 +19,8 @@ declare -A may=(
   [link]="core platform"
   [files]="get core platform"
   [editor]="link files screen get core platform"
-  [app]="editor link files screen get core sim platform"
+  [pool]="core platform"
+  [app]="editor link files pool screen get core sim platform"
 )
 
 room_of() {  # src/get/x.cpp -> get, sim/x.h -> sim

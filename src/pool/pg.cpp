@@ -1,0 +1,95 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "pool/pg.h"
+
+#include <libpq-fe.h>
+
+#include <cctype>
+#include <cstdlib>
+
+namespace qt::pg {
+
+std::string one_line(std::string_view reason) {
+    std::string out;
+    bool blank = false;
+    for (const char c : reason) {
+        if (c == '\n' || c == '\r' || c == '\t' || c == ' ') {
+            blank = !out.empty();
+            continue;
+        }
+        if (blank) out += ' ';
+        blank = false;
+        out += c;
+    }
+    return out;
+}
+
+void Result::Free::operator()(pg_result* r) const { PQclear(r); }
+
+int Result::rows() const { return PQntuples(result_.get()); }
+
+bool Result::null(int row, int column) const {
+    return PQgetisnull(result_.get(), row, column) != 0;
+}
+
+std::string Result::text(int row, int column) const {
+    return {PQgetvalue(result_.get(), row, column),
+            static_cast<std::size_t>(PQgetlength(result_.get(), row, column))};
+}
+
+long long Result::number(int row, int column) const {
+    return std::strtoll(PQgetvalue(result_.get(), row, column), nullptr, 10);
+}
+
+std::optional<long long> Result::maybe_number(int row, int column) const {
+    if (null(row, column)) return std::nullopt;
+    return number(row, column);
+}
+
+void Connection::Finish::operator()(pg_conn* c) const { PQfinish(c); }
+
+Connection::Connection(const std::string& conninfo) : conn_(PQconnectdb(conninfo.c_str())) {
+    if (!conn_) throw Error("out of memory", "", true);
+    if (PQstatus(conn_.get()) != CONNECTION_OK)
+        throw Error(one_line(PQerrorMessage(conn_.get())), "", true);
+}
+
+bool Connection::lost() const { return PQstatus(conn_.get()) != CONNECTION_OK; }
+
+void Connection::fail(pg_result* result) {
+    const Result owned(result);
+    const char* state = result != nullptr ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
+    const char* message =
+        result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(conn_.get());
+    if (message == nullptr || *message == '\0') message = PQerrorMessage(conn_.get());
+    throw Error(one_line(message), state != nullptr ? state : "", lost());
+}
+
+Result Connection::exec(Sql sql, const std::vector<Param>& params) {
+    std::vector<const char*> values;
+    values.reserve(params.size());
+    for (const Param& p : params) values.push_back(p ? p->c_str() : nullptr);
+    pg_result* result = PQexecParams(conn_.get(), sql.text(), static_cast<int>(values.size()),
+                                     nullptr, values.data(), nullptr, nullptr, 0);
+    const ExecStatusType status = result != nullptr ? PQresultStatus(result) : PGRES_FATAL_ERROR;
+    if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result);
+    return Result(result);
+}
+
+std::optional<std::string> password_in(const std::string& conninfo) {
+    char* error = nullptr;
+    PQconninfoOption* options = PQconninfoParse(conninfo.c_str(), &error);
+    if (options == nullptr) {
+        std::string why = error != nullptr ? one_line(error) : "out of memory";
+        PQfreemem(error);
+        return "bad connection string: " + why;
+    }
+    bool password = false;
+    for (const PQconninfoOption* o = options; o->keyword != nullptr; ++o)
+        if (std::string_view(o->keyword) == "password" && o->val != nullptr) password = true;
+    PQconninfoFree(options);
+    if (!password) return std::nullopt;
+    return "no password on the command line (every user of the machine can read it): "
+           "use PGPASSFILE, ~/.pgpass or a service file";
+}
+
+}  // namespace qt::pg
