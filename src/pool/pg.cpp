@@ -51,9 +51,15 @@ Connection::Connection(const std::string& conninfo) : conn_(PQconnectdb(conninfo
     if (!conn_) throw Error("out of memory", "", true);
     if (PQstatus(conn_.get()) != CONNECTION_OK)
         throw Error(one_line(PQerrorMessage(conn_.get())), "", true);
+    // The server's notices (a warning, a hint) are no fault of a station's: not on stderr.
+    PQsetNoticeProcessor(conn_.get(), [](void*, const char*) {}, nullptr);
 }
 
 bool Connection::lost() const { return PQstatus(conn_.get()) != CONNECTION_OK; }
+
+bool Connection::in_transaction() const {
+    return !lost() && PQtransactionStatus(conn_.get()) != PQTRANS_IDLE;
+}
 
 void Connection::fail(pg_result* result) {
     const Result owned(result);

@@ -68,6 +68,7 @@ public:
     explicit Connection(const std::string& conninfo);
     Result exec(Sql sql, const std::vector<Param>& params = {});
     bool lost() const;
+    bool in_transaction() const;
 
 private:
     [[noreturn]] void fail(pg_result* result);
@@ -89,7 +90,7 @@ auto transaction(Connection& c, Body&& body) {
             c.exec("COMMIT");
             return result;
         } catch (const Error& e) {
-            if (!c.lost()) {
+            if (c.in_transaction()) {
                 try {
                     c.exec("ROLLBACK");
                 } catch (const Error&) {

@@ -201,6 +201,7 @@ std::variant<Claim, ClaimRefusal> PoolStore::claim(const ClaimRequest& request) 
         on_connection([&](pg::Connection& c) {
             return pg::transaction(c, [&] {
                 const std::string id = number(static_cast<long long>(claim->id));
+                c.exec("SELECT 1 FROM qtprog.rows WHERE claim_id = $1 FOR UPDATE", {id});
                 c.exec("UPDATE qtprog.claims SET outcome = $2, finished = now()"
                        " WHERE id = $1 AND outcome IS NULL",
                        {id, std::string(withdrawn)});
@@ -232,6 +233,9 @@ bool PoolStore::finish(const Claim& claim, Outcome outcome, const State& st,
     try {
         on_connection([&](pg::Connection& c) {
             return pg::transaction(c, [&] {
+                // Rows before claims, as a claim takes them, so that the two never wait on
+                // each other.
+                c.exec("SELECT 1 FROM qtprog.rows WHERE claim_id = $1 FOR UPDATE", {id});
                 const pg::Result done = c.exec(
                     "UPDATE qtprog.claims SET outcome = $2, finished = now()"
                     " WHERE id = $1 AND outcome IS NULL RETURNING id",
@@ -267,6 +271,8 @@ std::optional<bool> PoolStore::release(std::uint32_t capcode1, const Claimant& b
     try {
         return on_connection([&](pg::Connection& c) {
             return pg::transaction(c, [&]() -> std::optional<bool> {
+                c.exec("SELECT 1 FROM qtprog.rows WHERE capcode1 = $1 FOR UPDATE",
+                       {std::to_string(capcode1)});
                 const pg::Result held = c.exec(
                     "UPDATE qtprog.claims SET outcome = 'released', finished = now()"
                     " WHERE capcode1 = $1 AND outcome IS NULL"

@@ -15,7 +15,7 @@ using Step = std::span<const pg::Sql>;
 // A row is free, held by one claim, or complete; a claim is unfinished until its programming's
 // outcome (or a person's release) finishes it, and at most one unfinished claim holds a
 // capcode 1, lists or not.
-constexpr std::array<pg::Sql, 20> version_1 = {{
+constexpr std::array<pg::Sql, 21> version_1 = {{
     "CREATE SCHEMA qtprog",
     "CREATE TABLE qtprog.schema_version (version integer NOT NULL)",
     "CREATE TABLE qtprog.lists (id serial PRIMARY KEY, name text NOT NULL UNIQUE,"
@@ -26,7 +26,7 @@ constexpr std::array<pg::Sql, 20> version_1 = {{
     " capcode1 integer NOT NULL UNIQUE, capcode2 integer, label text NOT NULL DEFAULT '',"
     " state text NOT NULL DEFAULT 'free' CHECK (state IN ('free', 'held', 'complete')),"
     " claim_id bigint, station text, cradle text, held_since timestamptz)",
-    "CREATE INDEX rows_free ON qtprog.rows (id) WHERE state = 'free'",
+    "CREATE INDEX rows_claim ON qtprog.rows (claim_id)",
     "CREATE TABLE qtprog.claims (id bigserial PRIMARY KEY, capcode1 integer NOT NULL,"
     " capcode2 integer, row_id bigint REFERENCES qtprog.rows, label text NOT NULL DEFAULT '',"
     " group_start integer, station text NOT NULL, cradle text NOT NULL,"
@@ -52,20 +52,20 @@ constexpr std::array<pg::Sql, 20> version_1 = {{
     " released_by text NOT NULL DEFAULT session_user, operator text NOT NULL,"
     " released timestamptz NOT NULL DEFAULT now())",
     // What is done stays done, whoever holds the rights to the tables.
-    "CREATE FUNCTION qtprog.keep_finished() RETURNS trigger LANGUAGE plpgsql AS $$"
+    "CREATE FUNCTION qtprog.keep_finished_claim() RETURNS trigger LANGUAGE plpgsql AS $$"
     " BEGIN"
-    "  IF TG_TABLE_NAME = 'claims' AND OLD.outcome IS NOT NULL THEN"
-    "   RAISE EXCEPTION 'claim % is finished', OLD.id;"
-    "  END IF;"
-    "  IF TG_TABLE_NAME = 'rows' AND OLD.state = 'complete' THEN"
-    "   RAISE EXCEPTION 'row % is complete', OLD.id;"
-    "  END IF;"
+    "  IF OLD.outcome IS NOT NULL THEN RAISE EXCEPTION 'claim % is finished', OLD.id; END IF;"
+    "  RETURN NEW;"
+    " END $$",
+    "CREATE FUNCTION qtprog.keep_complete_row() RETURNS trigger LANGUAGE plpgsql AS $$"
+    " BEGIN"
+    "  IF OLD.state = 'complete' THEN RAISE EXCEPTION 'row % is complete', OLD.id; END IF;"
     "  RETURN NEW;"
     " END $$",
     "CREATE TRIGGER claims_keep_finished BEFORE UPDATE ON qtprog.claims"
-    " FOR EACH ROW EXECUTE FUNCTION qtprog.keep_finished()",
+    " FOR EACH ROW EXECUTE FUNCTION qtprog.keep_finished_claim()",
     "CREATE TRIGGER rows_keep_complete BEFORE UPDATE ON qtprog.rows"
-    " FOR EACH ROW EXECUTE FUNCTION qtprog.keep_finished()",
+    " FOR EACH ROW EXECUTE FUNCTION qtprog.keep_complete_row()",
     "DO $$ BEGIN"
     " IF NOT EXISTS (SELECT FROM pg_roles WHERE rolname = 'qtprog_station') THEN"
     "  CREATE ROLE qtprog_station NOLOGIN;"

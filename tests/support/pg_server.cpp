@@ -4,7 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pwd.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -91,7 +91,7 @@ int run_program(const std::vector<std::string>& words, std::string& output,
         std::_Exit(127);
     }
     // Waits on the child's pidfd: no polling loop, and the deadline holds.
-    const int pidfd = ::pidfd_open(child, 0);
+    const int pidfd = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
     pollfd ready{pidfd, POLLIN, 0};
     const int ms = static_cast<int>(std::chrono::milliseconds(deadline).count());
     if (pidfd < 0 || ::poll(&ready, 1, ms) != 1) ::kill(child, SIGKILL);
