@@ -23,6 +23,7 @@ std::string int_array(std::span<const std::uint32_t> values) {
     return out + "}";
 }
 
+
 pg::Param maybe(std::optional<std::uint32_t> value) {
     if (!value) return std::nullopt;
     return std::to_string(*value);
@@ -52,11 +53,13 @@ std::vector<pg::Param> record_columns(const Claim& claim, Outcome outcome, const
     out.emplace_back(notes.backup);
     out.emplace_back(notes.row != 0 ? pg::Param(std::to_string(notes.row)) : std::nullopt);
     out.emplace_back(notes.label);
+    out.push_back(maybe(notes.group));
     return out;
 }
 
 Unfinished unfinished_of(const pg::Result& r, int i) {
     Unfinished u;
+    u.id = static_cast<std::uint64_t>(r.number(i, 7));
     u.capcode1 = static_cast<std::uint32_t>(r.number(i, 0));
     if (auto c2 = r.maybe_number(i, 1)) u.capcode2 = static_cast<std::uint32_t>(*c2);
     u.row = static_cast<int>(r.maybe_number(i, 2).value_or(0));
@@ -135,9 +138,7 @@ std::vector<ListRow> PoolStore::list() {
 std::variant<Claim, ClaimRefusal> PoolStore::claim(const ClaimRequest& request) {
     const std::uint32_t capcode1 = capcode_get(request.st->old_12, 1);
     const std::string c1 = std::to_string(capcode1);
-    const std::optional<std::uint32_t> capcode2 =
-        request.row != 0 || request.group ? std::optional(capcode_get(request.st->old_12, 2))
-                                          : std::nullopt;
+    const std::optional<std::uint32_t> capcode2 = capcode_get(request.st->old_12, 2);
     std::variant<Claim, ClaimRefusal> taken = ClaimRefusal::fault;
     try {
         taken = on_connection([&](pg::Connection& c) {
@@ -227,6 +228,10 @@ bool PoolStore::finish(const Claim& claim, Outcome outcome, const State& st,
             local_claims_.erase(found);
         }
     }
+    // A claim of an earlier run: the station's own log holds it as its own claim, if at all.
+    if (!local)
+        for (const Unfinished& u : local_.unfinished())
+            if (u.capcode1 == claim.capcode1 && u.by == claim.by) local = Claim{u.id, u.capcode1, u.by};
     // The local log first: whatever the server does, the station's record of it is kept.
     const bool kept = !local || local_.finish(*local, outcome, st, notes);
     const std::string id = number(static_cast<long long>(claim.id));
@@ -250,9 +255,9 @@ bool PoolStore::finish(const Claim& claim, Outcome outcome, const State& st,
                        " operation, capcode1, capcode1_enable, capcode2, capcode2_enable,"
                        " capcode3, capcode3_enable, capcode4, capcode4_enable, capcode5,"
                        " capcode5_enable, capcode6, capcode6_enable, frequency, baud_rate,"
-                       " agent_code, backup, list_row, label) VALUES ($1, $2, $3, $4,"
+                       " agent_code, backup, list_row, label, group_start) VALUES ($1, $2, $3, $4,"
                        " 'program', $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17,"
-                       " $18, $19, $20, $21, $22)",
+                       " $18, $19, $20, $21, $22, $23)",
                        record_columns(claim, outcome, st, notes));
                 c.exec("UPDATE qtprog.rows SET state = CASE WHEN $2 THEN 'complete' ELSE 'free'"
                        " END, claim_id = NULL, station = NULL, cradle = NULL, held_since = NULL"
@@ -308,7 +313,7 @@ CapcodeState PoolStore::look_up(std::uint32_t capcode1) {
             if (done.rows() == 1)
                 state.programmed = Programmed{done.text(0, 0), done.text(0, 2) + ":" + done.text(0, 1)};
             const pg::Result held = c.exec(
-                "SELECT capcode1, capcode2, row_id, label, station, cradle, taken::text"
+                "SELECT capcode1, capcode2, row_id, label, station, cradle, taken::text, id"
                 " FROM qtprog.claims WHERE capcode1 = $1 AND outcome IS NULL",
                 {c1});
             if (held.rows() == 1) state.claim = unfinished_of(held, 0);
@@ -349,7 +354,7 @@ std::vector<Unfinished> PoolStore::unfinished() {
     try {
         return on_connection([](pg::Connection& c) {
             const pg::Result r = c.exec(
-                "SELECT capcode1, capcode2, row_id, label, station, cradle, taken::text"
+                "SELECT capcode1, capcode2, row_id, label, station, cradle, taken::text, id"
                 " FROM qtprog.claims WHERE outcome IS NULL ORDER BY id");
             std::vector<Unfinished> out;
             for (int i = 0; i < r.rows(); ++i) out.push_back(unfinished_of(r, i));
@@ -364,8 +369,10 @@ std::optional<std::uint32_t> PoolStore::group_start(std::uint32_t capcode2) {
     try {
         auto start = on_connection([&](pg::Connection& c) -> std::optional<std::uint32_t> {
             const pg::Result r = c.exec(
-                "SELECT group_start FROM qtprog.claims WHERE group_start IS NOT NULL"
-                " AND $1::integer - group_start BETWEEN 0 AND 7 ORDER BY id DESC LIMIT 1",
+                "SELECT group_start FROM (SELECT group_start, taken AS time FROM qtprog.claims"
+                " UNION ALL SELECT group_start, time FROM qtprog.records) AS g"
+                " WHERE group_start IS NOT NULL AND $1::integer - group_start BETWEEN 0 AND 7"
+                " ORDER BY time DESC LIMIT 1",
                 {std::to_string(capcode2)});
             if (r.rows() == 0) return std::nullopt;
             return static_cast<std::uint32_t>(r.number(0, 0));

@@ -42,7 +42,7 @@ constexpr std::array<pg::Sql, 21> version_1 = {{
     " capcode5 integer NOT NULL, capcode5_enable text NOT NULL,"
     " capcode6 integer NOT NULL, capcode6_enable text NOT NULL,"
     " frequency text NOT NULL, baud_rate text NOT NULL, agent_code text NOT NULL,"
-    " backup text NOT NULL, list_row bigint, label text NOT NULL)",
+    " backup text NOT NULL, list_row bigint, label text NOT NULL, group_start integer)",
     // The duplicate guard's question: has this capcode 1 gone out complete?
     "CREATE INDEX records_programmed ON qtprog.records (capcode1)"
     " WHERE operation = 'program' AND outcome = 'complete'",
