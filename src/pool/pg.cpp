@@ -55,7 +55,7 @@ Connection::Connection(const std::string& conninfo) : conn_(PQconnectdb(conninfo
     PQsetNoticeProcessor(conn_.get(), [](void*, const char*) {}, nullptr);
 }
 
-bool Connection::lost() const { return PQstatus(conn_.get()) != CONNECTION_OK; }
+bool Connection::lost() const { return broken_ || PQstatus(conn_.get()) != CONNECTION_OK; }
 
 bool Connection::in_transaction() const {
     return !lost() && PQtransactionStatus(conn_.get()) != PQTRANS_IDLE;
@@ -67,7 +67,11 @@ void Connection::fail(pg_result* result) {
     const char* message =
         result != nullptr ? PQresultErrorMessage(result) : PQerrorMessage(conn_.get());
     if (message == nullptr || *message == '\0') message = PQerrorMessage(conn_.get());
-    throw Error(one_line(message), state != nullptr ? state : "", lost());
+    // No SQLSTATE: libpq's own error, the connection broken; class 08 and 57P01..57P03: the
+    // server ended it (an administrator, a crash, a start).
+    const std::string_view code = state != nullptr ? state : "";
+    if (code.empty() || code.substr(0, 2) == "08" || code.substr(0, 4) == "57P0") broken_ = true;
+    throw Error(one_line(message), std::string(code), lost());
 }
 
 Result Connection::exec(Sql sql, const std::vector<Param>& params) {

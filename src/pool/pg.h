@@ -76,6 +76,7 @@ private:
         void operator()(pg_conn* c) const;
     };
     std::unique_ptr<pg_conn, Finish> conn_;
+    bool broken_ = false;  // an error said the connection is gone before libpq's status did
 };
 
 // Runs `body` in one transaction, again while the server asks it to (a serialization failure,
