@@ -52,6 +52,10 @@ constexpr auto rows = std::to_array<SubcommandRow>({
      "  instance sharing the folder until then; first look at the pager that may\n"
      "  have it; the log gets a line of the release; status 0 when each was freed, 1\n"
      "  when one held no claim or the log took no line, 2 on trouble\n"},
+    {"pool", pool_command, "pool SUBCOMMAND [--pool CONNINFO] ...",
+     "  the capcode pool that stations share on a PostgreSQL server: init, import,\n"
+     "  status, records, release (qtprog pool --help); status 2 when the server\n"
+     "  cannot be reached\n"},
 });
 
 }  // namespace

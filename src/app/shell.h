@@ -35,6 +35,7 @@ int read_command(const Args& args, Shell& shell);
 int verify_command(const Args& args, Shell& shell);
 int program_command(const Args& args, Shell& shell);
 int release_command(const Args& args, Shell& shell);
+int pool_command(const Args& args, Shell& shell);
 // One read pass on an open cradle and what it found, with probe's status.
 int probe_cradle(Cradle& cradle, Shell& shell);
 

@@ -28,6 +28,8 @@ std::variant<int, Clash> import_list(pg::Connection& c, const std::string& list,
     return pg::transaction(c, [&]() -> std::variant<int, Clash> {
         // One import at a time, so that two of the same capcodes cannot both pass the check.
         c.exec("LOCK TABLE qtprog.rows IN SHARE ROW EXCLUSIVE MODE");
+        if (c.exec("SELECT 1 FROM qtprog.lists WHERE name = $1", {list}).rows() == 1)
+            return Clash{0, 0, list};
         for (const ListRow& row : rows) {
             const std::string c1 = std::to_string(row.capcode1);
             const pg::Result listed = c.exec(

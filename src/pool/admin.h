@@ -21,7 +21,7 @@ struct Table {
 };
 
 // A capcode 1 of the file that the pool holds already: where it stands in the file, and where
-// in the pool.
+// in the pool. Line 0: the list's name is taken.
 struct Clash {
     int line = 0;
     std::uint32_t capcode1 = 0;

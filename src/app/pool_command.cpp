@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// qtprog pool: the shared capcode pool's set-up and reports, on a PostgreSQL server.
+#include <pwd.h>
+#include <unistd.h>
+
+#include <charconv>
+#include <filesystem>
+
+#include "app/capcode_list_file.h"
+#include "app/options.h"
+#include "app/pool_texts.h"
+#include "app/shell.h"
+#include "app/station.h"
+#include "get/lines.h"
+#include "pool/admin.h"
+#include "pool/pg.h"
+#include "pool/schema.h"
+
+namespace qt {
+
+namespace {
+
+constexpr std::string_view name = "pool";
+
+struct PoolArgs {
+    std::string sub;
+    std::string conninfo;
+    std::string list;
+    bool csv = false;
+    std::optional<std::string> since;
+    std::optional<std::uint32_t> capcode;
+    std::vector<std::string> words;  // FILE, or ROW...
+};
+
+const pool_text::Sub* find_sub(std::string_view sub) {
+    for (const auto& s : pool_text::subs)
+        if (s.name == sub) return &s;
+    return nullptr;
+}
+
+std::string sub_usage(const pool_text::Sub& s) {
+    return "usage: qtprog pool " + std::string(s.synopsis) + "\n" + std::string(s.about) +
+           std::string(pool_text::pool_option);
+}
+
+std::optional<std::uint32_t> number_of(std::string_view text) {
+    std::uint32_t n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return n;
+}
+
+// Which options each subcommand takes, beside --pool and --help.
+bool takes(std::string_view sub, std::string_view option) {
+    if (option == "--list") return sub == "import";
+    if (option == "--csv") return sub == "status" || sub == "records";
+    return sub == "records" && (option == "--since" || option == "--capcode");
+}
+
+// The arguments, or the status of a usage error or of the help given.
+std::variant<PoolArgs, int> parse(const Args& args, Shell& shell) {
+    if (args.empty()) return usage_error(shell, name, "no pool subcommand named");
+    if (args[0] == "--help") {
+        shell.out << command_usage(name);
+        for (const auto& sub : pool_text::subs)
+            shell.out << "qtprog pool " << sub.synopsis << "\n" << sub.about;
+        shell.out << pool_text::pool_option;
+        return 0;
+    }
+    PoolArgs a;
+    a.sub = args[0];
+    if (find_sub(a.sub) == nullptr) return usage_error(shell, name, "no such subcommand: " + a.sub);
+    const std::string command = "pool " + a.sub;
+    for (std::size_t i = 1; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--help") {
+            shell.out << sub_usage(*find_sub(a.sub));
+            return 0;
+        }
+        const bool valued = arg == "--pool" || (takes(a.sub, arg) && arg != "--csv");
+        if (valued && i + 1 == args.size())
+            return usage_error(shell, command, "option " + arg + " needs a value");
+        if (arg == "--pool") {
+            a.conninfo = args[++i];
+            if (auto why = pg::password_in(a.conninfo)) return usage_error(shell, command, *why);
+        } else if (arg == "--csv" && takes(a.sub, arg)) {
+            a.csv = true;
+        } else if (arg == "--list" && valued) {
+            a.list = args[++i];
+        } else if (arg == "--since" && valued) {
+            a.since = args[++i];
+        } else if (arg == "--capcode" && valued) {
+            a.capcode = number_of(args[++i]);
+            if (!a.capcode) return usage_error(shell, command, "--capcode takes a number");
+        } else if (arg.size() > 1 && arg[0] == '-') {
+            return usage_error(shell, command, "unknown option " + arg);
+        } else {
+            a.words.push_back(arg);
+        }
+    }
+    const bool wants_words = a.sub == "import" || a.sub == "release";
+    if (!wants_words && !a.words.empty())
+        return usage_error(shell, command, "unexpected argument " + a.words.front());
+    if (a.sub == "import" && a.words.size() != 1)
+        return usage_error(shell, command, "one capcode list file, please");
+    if (a.sub == "release" && a.words.empty()) return usage_error(shell, command, "no row named");
+    return a;
+}
+
+void print_table(Shell& shell, const pool::Table& t, bool csv) {
+    if (csv) {
+        for (std::size_t k = 0; k < t.header.size(); ++k)
+            shell.out << (k ? "," : "") << csv_field(t.header[k]);
+        shell.out << "\n";
+        for (const auto& row : t.rows) {
+            for (std::size_t k = 0; k < row.size(); ++k)
+                shell.out << (k ? "," : "") << csv_field(row[k]);
+            shell.out << "\n";
+        }
+        return;
+    }
+    std::vector<std::size_t> width;
+    for (const auto& h : t.header) width.push_back(h.size());
+    for (const auto& row : t.rows)
+        for (std::size_t k = 0; k < row.size(); ++k) width[k] = std::max(width[k], row[k].size());
+    const auto line = [&](const std::vector<std::string>& cells) {
+        std::string out;
+        for (std::size_t k = 0; k < cells.size(); ++k)
+            out += k + 1 < cells.size() ? padded(cells[k], width[k] + 2) : cells[k];
+        shell.out << out << "\n";
+    };
+    line(t.header);
+    for (const auto& row : t.rows) line(row);
+}
+
+// A record as one line a person reads: its time, station and cradle, capcode 1, outcome, list
+// row and label.
+pool::Table readable(const pool::Table& all) {
+    static constexpr std::array<std::size_t, 7> columns = {0, 21, 22, 3, 2, 19, 20};
+    pool::Table t;
+    for (const std::size_t k : columns) t.header.push_back(all.header[k]);
+    for (const auto& row : all.rows) {
+        std::vector<std::string> cells;
+        for (const std::size_t k : columns) cells.push_back(row[k]);
+        t.rows.push_back(std::move(cells));
+    }
+    return t;
+}
+
+// Who releases a row: the login on this machine and its name, for the release's record.
+std::string operator_name() {
+    const passwd* user = ::getpwuid(::getuid());
+    return std::string(user != nullptr ? user->pw_name : std::to_string(::getuid())) + "@" +
+           station_name();
+}
+
+int import(const PoolArgs& a, pg::Connection& c, Shell& shell) {
+    const std::string& file = a.words.front();
+    auto rows = load_capcode_list(file);
+    if (const auto* error = std::get_if<std::string>(&rows)) {
+        shell.err << "qtprog pool import: " << *error << "\n";
+        return 2;
+    }
+    const std::string list =
+        a.list.empty() ? std::filesystem::path(file).filename().string() : a.list;
+    const auto done = pool::import_list(c, list, file, std::get<std::vector<ListRow>>(rows));
+    if (const auto* clash = std::get_if<pool::Clash>(&done); clash && clash->line == 0) {
+        shell.err << "qtprog pool import: a list named " << list
+                  << " is in the pool already: nothing imported\n";
+        return 1;
+    }
+    if (const auto* clash = std::get_if<pool::Clash>(&done)) {
+        shell.err << "qtprog pool import: " << file << ":" << clash->line << ": capcode 1 "
+                  << clash->capcode1 << " is in the pool already (" << clash->where
+                  << "): nothing imported\n";
+        return 1;
+    }
+    shell.out << std::get<int>(done) << " rows imported as list " << list << "\n";
+    return 0;
+}
+
+int run(const PoolArgs& a, pg::Connection& c, Shell& shell) {
+    if (a.sub == "init") {
+        shell.out << pool::init_schema(c) << "\n";
+        return 0;
+    }
+    if (auto fault = pool::schema_fault(c)) {
+        shell.err << "qtprog pool " << a.sub << ": " << *fault << "\n";
+        return 2;
+    }
+    if (a.sub == "import") return import(a, c, shell);
+    if (a.sub == "status") {
+        const auto tables = pool::status(c);
+        for (std::size_t k = 0; k < tables.size(); ++k) {
+            if (k) shell.out << "\n";
+            print_table(shell, tables[k], a.csv);
+        }
+        return 0;
+    }
+    if (a.sub == "records") {
+        const pool::Table all = pool::records(c, a.since, a.capcode);
+        print_table(shell, a.csv ? all : readable(all), a.csv);
+        return 0;
+    }
+    int status = 0;
+    for (const std::string& word : a.words) {
+        const auto row = number_of(word);
+        if (!row) {
+            shell.err << "qtprog pool release: no such row: " << word << "\n";
+            status = 1;
+            continue;
+        }
+        const auto [freed, line] = pool::release_row(c, *row, operator_name());
+        (freed ? shell.out : shell.err) << (freed ? "" : "qtprog pool release: ") << line << "\n";
+        if (!freed) status = 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+int pool_command(const Args& args, Shell& shell) {
+    const auto parsed = parse(args, shell);
+    if (const int* answered = std::get_if<int>(&parsed)) return *answered;
+    const PoolArgs& a = std::get<PoolArgs>(parsed);
+    std::unique_ptr<pg::Connection> c;
+    try {
+        c = std::make_unique<pg::Connection>(a.conninfo);
+    } catch (const pg::Error& e) {
+        shell.err << "qtprog pool " << a.sub << ": " << pool_text::unreachable << e.what() << "\n";
+        return 2;
+    }
+    try {
+        return run(a, *c, shell);
+    } catch (const pg::Error& e) {
+        shell.err << "qtprog pool " << a.sub << ": " << e.what() << "\n";
+        return 2;
+    }
+}
+
+}  // namespace qt
