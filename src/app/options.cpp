@@ -9,6 +9,7 @@
 #include "app/shell.h"
 #include "app/usb_gpio_backends.h"
 #include "core/shown_text.h"
+#include "pool/pg.h"
 #include "get/lines.h"
 #include "screen/screen_texts.h"
 #include "screen/settings.h"
@@ -88,6 +89,13 @@ std::optional<std::string> set_band(Options& o, const std::string& v) {
                std::string(screen_text::bands[1]) + ", not " + in_quotes(v);
     o.band = *band;
     o.band_named = true;
+    return none();
+}
+
+std::optional<std::string> set_pool(Options& o, const std::string& v) {
+    if (auto why = pg::password_in(v)) return *why;
+    o.pool = v;
+    o.pool_named = true;
     return none();
 }
 
@@ -199,16 +207,51 @@ constexpr auto rows = std::to_array<OptionRow>({
          if (!o.password_fd) return "--password-fd takes a file descriptor, not " + in_quotes(v);
          return none();
      }},
-    {"--help", "", "screen show diff probe read verify program release", "show this help and exit",
+    {"--pool", "CONNINFO", "screen program pool pool-init pool-import pool-status pool-records pool-release",
+     "the shared capcode pool's server: a libpq connection\n"
+     "string or URI (default for pool: libpq's PG* variables,\n"
+     "as psql); a password goes in ~/.pgpass, PGPASSFILE or\n"
+     "a service file, never here",
+     set_pool},
+    {"--station", "NAME", "screen program", "this station's name in the pool (default: the host\nname)",
+     [](Options& o, const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return "--station needs a name";
+         o.station = v;
+         return none();
+     }},
+    {"--list", "NAME", "pool pool-import", "the list's name in the pool (default: the file's\nname)",
+     [](Options& o, const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return "--list needs a name";
+         o.list = v;
+         return none();
+     }},
+    {"--csv", "", "pool pool-status pool-records", "as CSV, with a header", set_csv},
+    {"--since", "TIME", "pool pool-records",
+     "from a time on, as PostgreSQL reads one (2026-12-31,\n'2026-12-31 08:00+01')",
+     [](Options& o, const std::string& v) -> std::optional<std::string> {
+         if (v.empty()) return "--since needs a time";
+         o.since = v;
+         return none();
+     }},
+    {"--capcode", "N", "pool pool-records", "the records of one capcode 1",
+     [](Options& o, const std::string& v) -> std::optional<std::string> {
+         o.capcode = number<std::uint32_t>(v, 0, 2'097'151);
+         if (!o.capcode) return "--capcode takes a capcode 1, not '" + v + "'";
+         return none();
+     }},
+    {"--help", "", "screen show diff probe read verify program release pool pool-init pool-import pool-status pool-records pool-release", "show this help and exit",
      nullptr, nullptr, Info::help},
     {"--version", "", "screen", "show the version and exit", nullptr, nullptr, Info::version},
 });
 
+// A pool subcommand ("pool status") is named "pool-status" in the rows.
 bool takes(const OptionRow& row, std::string_view command) {
+    std::string word(command);
+    std::replace(word.begin(), word.end(), ' ', '-');
     for (std::size_t at = 0; at < row.commands.size();) {
         std::size_t end = row.commands.find(' ', at);
         if (end == std::string_view::npos) end = row.commands.size();
-        if (row.commands.substr(at, end - at) == command) return true;
+        if (row.commands.substr(at, end - at) == word) return true;
         at = end + 1;
     }
     return false;
@@ -371,6 +414,10 @@ std::string command_usage(std::string_view name) {
             return "usage: qtprog " + std::string(c.synopsis) + "\n" + std::string(c.about) +
                    option_lines(name, [](const OptionRow&) { return false; });
     return usage_text();
+}
+
+std::string option_help(std::string_view command) {
+    return option_lines(command, [](const OptionRow&) { return false; });
 }
 
 std::string try_help(std::string_view command) {

@@ -41,6 +41,12 @@ struct Options {
     std::optional<int> password_fd;
     std::vector<std::string> files;  // the words that are no option
     std::string wiring;  // a USB adapter's or GPIO header's wiring row; empty: the default
+    std::string pool;                      // the pool's conninfo; empty: none, or libpq's default
+    bool pool_named = false;
+    std::string station;              // this station's name in the pool; empty: the host name
+    std::string list;                 // pool import's --list
+    std::optional<std::string> since;          // pool records' --since
+    std::optional<std::uint32_t> capcode;      // pool records' --capcode
 };
 
 enum class Info { help, version };
@@ -57,6 +63,8 @@ std::variant<Options, int> parse_subcommand(const std::vector<std::string>& args
 const std::string& usage_text();  // the program's and its subcommands'
 // The usage of one subcommand: its synopsis, what it does and its options.
 std::string command_usage(std::string_view name);
+// The help lines of the options a command takes ("pool status": a pool subcommand's).
+std::string option_help(std::string_view command);
 // The line after a usage error: where the help is, the program's or a subcommand's.
 std::string try_help(std::string_view command = {});
 

@@ -3,6 +3,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 #include <filesystem>
 
@@ -22,40 +23,24 @@ namespace {
 
 constexpr std::string_view name = "pool";
 
-struct PoolArgs {
-    std::string sub;
-    std::string conninfo;
-    std::string list;
-    bool csv = false;
-    std::optional<std::string> since;
-    std::optional<std::uint32_t> capcode;
-    std::vector<std::string> words;  // FILE, or ROW...
-};
-
 const pool_text::Sub* find_sub(std::string_view sub) {
     for (const auto& s : pool_text::subs)
         if (s.name == sub) return &s;
     return nullptr;
 }
 
-std::string sub_usage(const pool_text::Sub& s) {
-    return "usage: qtprog pool " + std::string(s.synopsis) + "\n" + std::string(s.about) +
-           std::string(pool_text::pool_option);
-}
-
-std::optional<std::uint32_t> number_of(std::string_view text) {
-    std::uint32_t n = 0;
+std::optional<long long> row_number(std::string_view text) {
+    long long n = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (text.empty() || ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || n < 1)
+        return std::nullopt;
     return n;
 }
 
-// Which options each subcommand takes, beside --pool and --help.
-bool takes(std::string_view sub, std::string_view option) {
-    if (option == "--list") return sub == "import";
-    if (option == "--csv") return sub == "status" || sub == "records";
-    return sub == "records" && (option == "--since" || option == "--capcode");
-}
+struct PoolArgs {
+    std::string sub;
+    Options o;
+};
 
 // The arguments, or the status of a usage error or of the help given.
 std::variant<PoolArgs, int> parse(const Args& args, Shell& shell) {
@@ -64,46 +49,27 @@ std::variant<PoolArgs, int> parse(const Args& args, Shell& shell) {
         shell.out << command_usage(name);
         for (const auto& sub : pool_text::subs)
             shell.out << "qtprog pool " << sub.synopsis << "\n" << sub.about;
-        shell.out << pool_text::pool_option;
         return 0;
     }
-    PoolArgs a;
-    a.sub = args[0];
-    if (find_sub(a.sub) == nullptr) return usage_error(shell, name, "no such subcommand: " + a.sub);
-    const std::string command = "pool " + a.sub;
-    for (std::size_t i = 1; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "--help") {
-            shell.out << sub_usage(*find_sub(a.sub));
-            return 0;
-        }
-        const bool valued = arg == "--pool" || (takes(a.sub, arg) && arg != "--csv");
-        if (valued && i + 1 == args.size())
-            return usage_error(shell, command, "option " + arg + " needs a value");
-        if (arg == "--pool") {
-            a.conninfo = args[++i];
-            if (auto why = pg::password_in(a.conninfo)) return usage_error(shell, command, *why);
-        } else if (arg == "--csv" && takes(a.sub, arg)) {
-            a.csv = true;
-        } else if (arg == "--list" && valued) {
-            a.list = args[++i];
-        } else if (arg == "--since" && valued) {
-            a.since = args[++i];
-        } else if (arg == "--capcode" && valued) {
-            a.capcode = number_of(args[++i]);
-            if (!a.capcode) return usage_error(shell, command, "--capcode takes a number");
-        } else if (arg.size() > 1 && arg[0] == '-') {
-            return usage_error(shell, command, "unknown option " + arg);
-        } else {
-            a.words.push_back(arg);
-        }
+    const pool_text::Sub* sub = find_sub(args[0]);
+    if (sub == nullptr) return usage_error(shell, name, "no such subcommand: " + args[0]);
+    const std::string command = "pool " + std::string(sub->name);
+    const Args rest(args.begin() + 1, args.end());
+    if (std::find(rest.begin(), rest.end(), "--help") != rest.end()) {
+        shell.out << "usage: qtprog pool " << sub->synopsis << "\n"
+                  << sub->about << option_help(command);
+        return 0;
     }
+    auto parsed = parse_subcommand(rest, shell, command);
+    if (const int* answered = std::get_if<int>(&parsed)) return *answered;
+    PoolArgs a{std::string(sub->name), std::get<Options>(std::move(parsed))};
+    const auto& words = a.o.files;
     const bool wants_words = a.sub == "import" || a.sub == "release";
-    if (!wants_words && !a.words.empty())
-        return usage_error(shell, command, "unexpected argument " + a.words.front());
-    if (a.sub == "import" && a.words.size() != 1)
+    if (!wants_words && !words.empty())
+        return usage_error(shell, command, "unexpected argument '" + words.front() + "'");
+    if (a.sub == "import" && words.size() != 1)
         return usage_error(shell, command, "one capcode list file, please");
-    if (a.sub == "release" && a.words.empty()) return usage_error(shell, command, "no row named");
+    if (a.sub == "release" && words.empty()) return usage_error(shell, command, "no row named");
     return a;
 }
 
@@ -155,14 +121,14 @@ std::string operator_name() {
 }
 
 int import(const PoolArgs& a, pg::Connection& c, Shell& shell) {
-    const std::string& file = a.words.front();
+    const std::string& file = a.o.files.front();
     auto rows = load_capcode_list(file);
     if (const auto* error = std::get_if<std::string>(&rows)) {
         shell.err << "qtprog pool import: " << *error << "\n";
         return 2;
     }
     const std::string list =
-        a.list.empty() ? std::filesystem::path(file).filename().string() : a.list;
+        a.o.list.empty() ? std::filesystem::path(file).filename().string() : a.o.list;
     const auto done = pool::import_list(c, list, file, std::get<std::vector<ListRow>>(rows));
     if (const auto* clash = std::get_if<pool::Clash>(&done); clash && clash->line == 0) {
         shell.err << "qtprog pool import: a list named " << list
@@ -193,18 +159,18 @@ int run(const PoolArgs& a, pg::Connection& c, Shell& shell) {
         const auto tables = pool::status(c);
         for (std::size_t k = 0; k < tables.size(); ++k) {
             if (k) shell.out << "\n";
-            print_table(shell, tables[k], a.csv);
+            print_table(shell, tables[k], a.o.csv);
         }
         return 0;
     }
     if (a.sub == "records") {
-        const pool::Table all = pool::records(c, a.since, a.capcode);
-        print_table(shell, a.csv ? all : readable(all), a.csv);
+        const pool::Table all = pool::records(c, a.o.since, a.o.capcode);
+        print_table(shell, a.o.csv ? all : readable(all), a.o.csv);
         return 0;
     }
     int status = 0;
-    for (const std::string& word : a.words) {
-        const auto row = number_of(word);
+    for (const std::string& word : a.o.files) {
+        const auto row = row_number(word);
         if (!row) {
             shell.err << "qtprog pool release: no such row: " << word << "\n";
             status = 1;
@@ -225,7 +191,7 @@ int pool_command(const Args& args, Shell& shell) {
     const PoolArgs& a = std::get<PoolArgs>(parsed);
     std::unique_ptr<pg::Connection> c;
     try {
-        c = std::make_unique<pg::Connection>(a.conninfo);
+        c = std::make_unique<pg::Connection>(a.o.pool);
     } catch (const pg::Error& e) {
         shell.err << "qtprog pool " << a.sub << ": " << pool_text::unreachable << e.what() << "\n";
         return 2;

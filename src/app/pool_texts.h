@@ -18,25 +18,18 @@ inline constexpr std::array<Sub, 5> subs = {{
      "  makes the pool's tables and the role qtprog_station, or brings older tables\n"
      "  up to this version, in one transaction; refuses tables newer than it knows\n"},
     {"import", "import [--pool CONNINFO] [--list NAME] FILE",
-     "  adds a capcode list (the --capcodes CSV format) as list NAME (default: the\n"
-     "  file's name); a capcode 1 the pool holds already refuses the whole file\n"},
+     "  adds a capcode list (the --capcodes CSV format) as one list; a capcode 1\n"
+     "  the pool holds already refuses the whole file\n"},
     {"status", "status [--pool CONNINFO] [--csv]",
      "  per list: rows free, held, complete; per station: pagers programmed today,\n"
      "  failures today, last seen\n"},
     {"records", "records [--pool CONNINFO] [--csv] [--since TIME] [--capcode N]",
      "  every transfer of every station, oldest first: the log's columns, then\n"
-     "  station and cradle; --since a time as PostgreSQL reads one (2026-12-31,\n"
-     "  '2026-12-31 08:00+01'), --capcode one capcode 1\n"},
+     "  station and cradle (which pager got which capcode)\n"},
     {"release", "release [--pool CONNINFO] ROW...",
      "  frees rows held by a station that went away, once the pager that may hold\n"
      "  each has been looked at; each release is kept with who did it and when\n"},
 }};
-
-inline constexpr std::string_view pool_option =
-    "  --pool CONNINFO     the pool's server: a libpq connection string or URI\n"
-    "                      (default: libpq's PG* variables, as psql); a password\n"
-    "                      goes in ~/.pgpass, PGPASSFILE or a service file, never\n"
-    "                      here\n";
 
 inline constexpr std::string_view unreachable = "cannot reach the pool: ";
 

@@ -148,7 +148,7 @@ TEST_F(PoolCommand, UsageAndAnUnreachableServer) {
     const Case cases[] = {
         {{}, 2, "qtprog pool: no pool subcommand named\n"},
         {{"drop"}, 2, "qtprog pool: no such subcommand: drop\n"},
-        {{"status", "--list", "x"}, 2, "qtprog pool status: unknown option --list\n"},
+        {{"status", "--list", "x"}, 2, "qtprog pool status: unknown option '--list'\n"},
         {{"import"}, 2, "qtprog pool import: one capcode list file, please\n"},
         {{"release"}, 2, "qtprog pool release: no row named\n"},
         {{"status", "--pool", "host=db password=secret"}, 2,
