@@ -31,15 +31,17 @@ done
 "$qtprog" --version | grep -q "^qtprog [0-9]"
 # qtprog pool's subcommands: each answers --help, and the manual and the README name each.
 readme=${3:-}
+man_text=$(sed 's/\\-/-/g' "$manual")
 pool_subs=$("$qtprog" pool --help | sed -nE 's/^qtprog pool ([a-z]+).*/\1/p')
 [ -n "$pool_subs" ] || { echo "qtprog pool --help names no subcommand"; exit 1; }
 for sub in $pool_subs; do
-  "$qtprog" pool "$sub" --help | grep -q "^usage: qtprog pool $sub" ||
+  sub_help=$("$qtprog" pool "$sub" --help)
+  grep -q "^usage: qtprog pool $sub" <<<"$sub_help" ||
     { echo "qtprog pool $sub --help gives no usage"; exit 1; }
   grep -qE "^(\.B $sub|\\\\fB$sub\\\\fR)" "$manual" ||
     { echo "the manual has no entry for qtprog pool $sub"; exit 1; }
-  for opt in $("$qtprog" pool "$sub" --help | grep -oE -- '--[a-z][a-z-]+' | sort -u); do
-    sed 's/\\-/-/g' "$manual" | grep -q -- "$opt" || { echo "manual lacks $opt of pool $sub"; exit 1; }
+  for opt in $(grep -oE -- '--[a-z][a-z-]+' <<<"$sub_help" | sort -u); do
+    grep -q -- "$opt" <<<"$man_text" || { echo "manual lacks $opt of pool $sub"; exit 1; }
   done
   if [ -n "$readme" ] && ! grep -q "qtprog pool $sub" "$readme"; then
     echo "the README does not name qtprog pool $sub"; exit 1
