@@ -107,6 +107,7 @@ pool::Table readable(const pool::Table& all) {
     for (const std::size_t k : columns) t.header.push_back(all.header[k]);
     for (const auto& row : all.rows) {
         std::vector<std::string> cells;
+        cells.reserve(columns.size());
         for (const std::size_t k : columns) cells.push_back(row[k]);
         t.rows.push_back(std::move(cells));
     }

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "pool/pool_store.h"
 
-#include <cstdio>
+#include <algorithm>
 
 #include "core/image_texts.h"
 #include "pool/schema.h"
@@ -47,9 +47,9 @@ std::vector<pg::Param> record_columns(const Claim& claim, Outcome outcome, const
     }
     out.emplace_back(frequency_text(image, st.MUTL));
     out.emplace_back(std::string(trim(rate_text(image))));
-    char agent[3];
-    std::snprintf(agent, sizeof agent, "%02X", unsigned{image[field::agent_code.byte]});
-    out.emplace_back(agent);
+    constexpr std::string_view hex = "0123456789ABCDEF";
+    const unsigned agent = image[field::agent_code.byte];
+    out.emplace_back(std::string{hex[agent >> 4], hex[agent & 15]});
     out.emplace_back(notes.backup);
     out.emplace_back(notes.row != 0 ? pg::Param(std::to_string(notes.row)) : std::nullopt);
     out.emplace_back(notes.label);
@@ -192,7 +192,7 @@ std::variant<Claim, ClaimRefusal> PoolStore::claim(const ClaimRequest& request) 
     // The station's own log has its line from before the pager is touched, as without a pool.
     ClaimRequest here = request;
     here.again = request.again || request.take_over;  // the pool has judged the capcode
-    const auto local = local_.claim(here);
+    auto local = local_.claim(here);
     if (const auto* mine = std::get_if<Claim>(&local)) {
         const std::lock_guard lock(idle_mutex_);
         local_claims_.emplace(claim->id, *mine);
@@ -326,28 +326,57 @@ CapcodeState PoolStore::look_up(std::uint32_t capcode1) {
 }
 
 std::optional<std::size_t> PoolStore::first_free(std::span<const std::uint32_t> capcodes1) {
-    std::vector<std::size_t> free;
+    // A few candidates (a stepped capcode, the image's own) are asked about one by one; a
+    // long list is the pool's own, whose free rows its index finds at once, in its order.
+    constexpr std::size_t few = 64;
+    const bool list = capcodes1.size() > few;
+    if (list) {
+        const std::lock_guard lock(list_mutex_);
+        if (!std::equal(capcodes1.begin(), capcodes1.end(), candidates_.begin(), candidates_.end())) {
+            candidates_.assign(capcodes1.begin(), capcodes1.end());
+            place_.clear();
+            for (std::size_t n = 0; n < candidates_.size(); ++n) place_.emplace(candidates_[n], n);
+        }
+    }
+    const auto usable = [&](std::size_t n) {
+        const CapcodeState here = local_.look_up(capcodes1[n]);
+        return !here.programmed && !here.claim;
+    };
     try {
-        free = on_connection([&](pg::Connection& c) {
-            const pg::Result r = c.exec(
-                "SELECT n - 1 FROM unnest($1::integer[]) WITH ORDINALITY AS c(capcode1, n)"
-                " WHERE NOT EXISTS (SELECT 1 FROM qtprog.claims k WHERE k.capcode1 = c.capcode1"
-                " AND k.outcome IS NULL) AND NOT EXISTS (SELECT 1 FROM qtprog.records d"
-                " WHERE d.capcode1 = c.capcode1 AND d.operation = 'program'"
-                " AND d.outcome = 'complete') ORDER BY n",
-                {int_array(capcodes1)});
-            std::vector<std::size_t> out;
-            for (int i = 0; i < r.rows(); ++i) out.push_back(static_cast<std::size_t>(r.number(i, 0)));
-            return out;
+        return on_connection([&](pg::Connection& c) -> std::optional<std::size_t> {
+            if (!list) {
+                const pg::Result r = c.exec(
+                    "SELECT n - 1 FROM unnest($1::integer[]) WITH ORDINALITY AS c(capcode1, n)"
+                    " WHERE NOT EXISTS (SELECT 1 FROM qtprog.claims k"
+                    " WHERE k.capcode1 = c.capcode1 AND k.outcome IS NULL)"
+                    " AND NOT EXISTS (SELECT 1 FROM qtprog.records d WHERE d.capcode1 = c.capcode1"
+                    " AND d.operation = 'program' AND d.outcome = 'complete') ORDER BY n",
+                    {int_array(capcodes1)});
+                for (int i = 0; i < r.rows(); ++i)
+                    if (const auto n = static_cast<std::size_t>(r.number(i, 0)); usable(n)) return n;
+                return std::nullopt;
+            }
+            for (std::size_t page = 0;; page += few) {
+                const pg::Result r = c.exec(
+                    // A row is complete in the transaction that records its programming, so
+                    // a free row is one that went out nowhere.
+                    "SELECT capcode1 FROM qtprog.rows WHERE state = 'free'"
+                    " ORDER BY id LIMIT 64 OFFSET $1",
+                    {std::to_string(page)});
+                if (r.rows() == 0) return std::nullopt;
+                std::optional<std::size_t> first;
+                const std::lock_guard lock(list_mutex_);
+                for (int i = 0; i < r.rows(); ++i) {
+                    const auto at = place_.find(static_cast<std::uint32_t>(r.number(i, 0)));
+                    if (at != place_.end() && (!first || at->second < *first) && usable(at->second))
+                        first = at->second;
+                }
+                if (first) return first;
+            }
         });
     } catch (const pg::Error&) {
         return std::nullopt;  // said; the claim that follows finds the server away too
     }
-    for (const std::size_t n : free) {
-        const CapcodeState here = local_.look_up(capcodes1[n]);
-        if (!here.programmed && !here.claim) return n;
-    }
-    return std::nullopt;
 }
 
 std::vector<Unfinished> PoolStore::unfinished() {
@@ -357,6 +386,7 @@ std::vector<Unfinished> PoolStore::unfinished() {
                 "SELECT capcode1, capcode2, row_id, label, station, cradle, taken::text, id"
                 " FROM qtprog.claims WHERE outcome IS NULL ORDER BY id");
             std::vector<Unfinished> out;
+            out.reserve(static_cast<std::size_t>(r.rows()));
             for (int i = 0; i < r.rows(); ++i) out.push_back(unfinished_of(r, i));
             return out;
         });

@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "core/batch_store.h"
@@ -57,6 +58,9 @@ private:
     std::mutex idle_mutex_;
     std::vector<std::unique_ptr<pg::Connection>> idle_;  // one per cradle at most
     std::map<std::uint64_t, Claim> local_claims_;        // the local store's, by the pool's id
+    std::mutex list_mutex_;
+    std::vector<std::uint32_t> candidates_;  // the last long list asked about
+    std::unordered_map<std::uint32_t, std::size_t> place_;  // its capcodes' places
 };
 
 }  // namespace qt

@@ -15,7 +15,7 @@ using Step = std::span<const pg::Sql>;
 // A row is free, held by one claim, or complete; a claim is unfinished until its programming's
 // outcome (or a person's release) finishes it, and at most one unfinished claim holds a
 // capcode 1, lists or not.
-constexpr std::array<pg::Sql, 21> version_1 = {{
+constexpr std::array<pg::Sql, 22> version_1 = {{
     "CREATE SCHEMA qtprog",
     "CREATE TABLE qtprog.schema_version (version integer NOT NULL)",
     "CREATE TABLE qtprog.lists (id serial PRIMARY KEY, name text NOT NULL UNIQUE,"
@@ -27,6 +27,7 @@ constexpr std::array<pg::Sql, 21> version_1 = {{
     " state text NOT NULL DEFAULT 'free' CHECK (state IN ('free', 'held', 'complete')),"
     " claim_id bigint, station text, cradle text, held_since timestamptz)",
     "CREATE INDEX rows_claim ON qtprog.rows (claim_id)",
+    "CREATE INDEX rows_free ON qtprog.rows (id) WHERE state = 'free'",
     "CREATE TABLE qtprog.claims (id bigserial PRIMARY KEY, capcode1 integer NOT NULL,"
     " capcode2 integer, row_id bigint REFERENCES qtprog.rows, label text NOT NULL DEFAULT '',"
     " group_start integer, station text NOT NULL, cradle text NOT NULL,"

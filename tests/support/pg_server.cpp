@@ -2,10 +2,12 @@
 #include "support/pg_server.h"
 
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <pwd.h>
 #include <sys/syscall.h>
 #include <sys/prctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -14,6 +16,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
@@ -107,7 +110,33 @@ int run_program(const std::vector<std::string>& words, std::string& output,
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-PgServer::PgServer() {
+namespace {
+
+// A port of the loopback that nothing listens on now.
+int free_port() {
+    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    const bool ok = fd >= 0 &&
+                    ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+                    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size) == 0;
+    if (fd >= 0) ::close(fd);
+    if (!ok) throw std::runtime_error("no free port on the loopback");
+    return ntohs(address.sin_port);
+}
+
+std::string random_password() {
+    std::random_device random;
+    std::string out;
+    for (int i = 0; i < 4; ++i) out += std::to_string(random());
+    return out;
+}
+
+}  // namespace
+
+PgServer::PgServer(bool tcp) : tcp_(tcp) {
     bin_ = *server_bin();
     char name[] = "/tmp/qtprog-pg-XXXXXX";
     if (::mkdtemp(name) == nullptr) throw std::runtime_error("no temporary folder");
@@ -123,15 +152,17 @@ PgServer::PgServer() {
     }
     std::string output;
     // Trust on the Unix socket only: the socket lies in this folder, which only the server's
-    // user (and root) can enter, and no TCP port is opened.
+    // user (and root) can enter; TCP asks for the password.
     if (run_program(as_server_user({(bin_ / "initdb").string(), "-D", (folder_ / "data").string(),
-                                    "-U", "postgres", "--auth=trust", "--no-sync", "-E", "UTF8",
+                                    "-U", "postgres", "--auth-local=trust", "--auth-host=scram-sha-256",
+                                    "--no-sync", "-E", "UTF8",
                                     "--locale=C"}),
                     output, command_deadline) != 0)
         throw std::runtime_error("initdb failed: " + output);
+    if (tcp_) port_ = free_port();
     {
         std::ofstream conf(folder_ / "data" / "postgresql.conf", std::ios::app);
-        conf << "listen_addresses = ''\n"
+        conf << "listen_addresses = '" << (tcp_ ? "127.0.0.1" : "") << "'\n"
              << "unix_socket_directories = '" << folder_.string() << "'\n"
              << "port = " << port_ << "\n"
              // A crash of the server's processes, which the tests make, loses nothing
@@ -142,6 +173,14 @@ PgServer::PgServer() {
     }
     start();
     sql("CREATE DATABASE qtprog", "postgres");
+    if (tcp_) {
+        const std::string password = random_password();
+        sql("ALTER ROLE postgres PASSWORD '" + password + "'", "postgres");  // digits only
+        std::ofstream pass(folder_ / "pgpass");
+        pass << "127.0.0.1:" << port_ << ":*:postgres:" << password << "\n";
+        pass.close();
+        ::chmod((folder_ / "pgpass").c_str(), 0600);
+    }
 }
 
 PgServer::~PgServer() {
@@ -164,6 +203,11 @@ std::vector<std::string> PgServer::as_server_user(std::vector<std::string> words
 std::string PgServer::conninfo(const std::string& database) const {
     return "host=" + folder_.string() + " port=" + std::to_string(port_) +
            " user=postgres dbname=" + database + " connect_timeout=10";
+}
+
+std::string PgServer::tcp_conninfo(const std::string& database) const {
+    return "host=127.0.0.1 port=" + std::to_string(port_) + " user=postgres dbname=" + database +
+           " passfile=" + (folder_ / "pgpass").string() + " connect_timeout=10";
 }
 
 fs::path PgServer::socket() const { return folder_ / (".s.PGSQL." + std::to_string(port_)); }

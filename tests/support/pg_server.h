@@ -27,14 +27,18 @@ std::optional<std::string> pg_absent();
 
 class PgServer {
 public:
-    // Throws std::runtime_error, with the server's log, when it does not start.
-    PgServer();
+    // Throws std::runtime_error, with the server's log, when it does not start. With `tcp`, it
+    // also listens on a free port of the loopback, where the superuser signs in with a
+    // password kept in a password file of the folder.
+    explicit PgServer(bool tcp = false);
     ~PgServer();
     PgServer(const PgServer&) = delete;
     PgServer& operator=(const PgServer&) = delete;
 
     // A libpq connection string for the superuser to one database (created on first use).
     std::string conninfo(const std::string& database = "qtprog") const;
+    // The same over TCP on the loopback (a server started with `tcp`).
+    std::string tcp_conninfo(const std::string& database = "qtprog") const;
     const std::filesystem::path& folder() const { return folder_; }
     // The server's Unix socket, for a proxy in front of it.
     std::filesystem::path socket() const;
@@ -54,7 +58,8 @@ private:
     std::vector<std::string> as_server_user(std::vector<std::string> words) const;
     std::filesystem::path folder_;
     std::filesystem::path bin_;
-    int port_ = 5432;  // a name for the socket only: no TCP
+    int port_ = 5432;  // the socket's name, and the TCP port when there is one
+    bool tcp_ = false;
     std::optional<uid_t> uid_;
     std::optional<gid_t> gid_;
 };
