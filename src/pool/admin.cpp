@@ -25,7 +25,7 @@ pg::Param maybe(const std::optional<std::uint32_t>& v) {
 
 std::variant<int, Clash> import_list(pg::Connection& c, const std::string& list,
                                      const std::string& file, const std::vector<ListRow>& rows) {
-    auto done = pg::transaction(c, [&]() -> std::variant<int, Clash> {
+    auto imported = pg::transaction(c, [&]() -> std::variant<int, Clash> {
         // One import at a time, so that two of the same capcodes cannot both pass the check.
         c.exec("LOCK TABLE qtprog.rows IN SHARE ROW EXCLUSIVE MODE");
         if (c.exec("SELECT 1 FROM qtprog.lists WHERE name = $1", {list}).rows() == 1)
@@ -56,8 +56,8 @@ std::variant<int, Clash> import_list(pg::Connection& c, const std::string& list,
         return static_cast<int>(rows.size());
     });
     // The planner's picture of the rows, so that the stations' first claims use the indexes.
-    if (std::holds_alternative<int>(done)) c.exec("ANALYZE qtprog.rows");
-    return done;
+    if (std::holds_alternative<int>(imported)) c.exec("ANALYZE qtprog.rows");
+    return imported;
 }
 
 std::vector<Table> status(pg::Connection& c) {
