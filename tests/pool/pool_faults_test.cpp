@@ -8,6 +8,7 @@
 #include "pool/pool_store.h"
 #include "pool/schema.h"
 #include "support/memory_store.h"
+#include "support/mounts.h"
 #include "support/pg_server.h"
 #include "support/tcp_proxy.h"
 
@@ -126,6 +127,53 @@ TEST_F(PoolFaults, AStatementTimeout) {
         EXPECT_TRUE(said_with("statement timeout")) << (said.empty() ? "" : said.back());
     }
     EXPECT_TRUE(claim(store, 1000));
+}
+
+// The records' table on a small file system that is full: the outcome is not recorded, its row
+// stays held, the reason said; with room again, the next pager's outcome is.
+TEST(PoolDiskFull, AnOutcomeThatFindsTheDiskFull) {
+    QT_NEED_PG();
+    const std::string owner = ::geteuid() == 0 ? ",uid=65534,gid=65534" : "";
+    auto mounted = Mount::tmpfs("size=512k,mode=0700" + owner);
+    if (const auto* why = std::get_if<std::string>(&mounted)) GTEST_SKIP() << *why;
+    const Mount& small = *std::get<std::unique_ptr<Mount>>(mounted);
+    PgServer server;  // started in this test's own mount namespace, so it sees the mount
+    pg::Connection admin(server.conninfo());
+    pool::init_schema(admin);
+    std::vector<ListRow> rows{{1, 1, 1000, std::nullopt, ""}, {2, 2, 1001, std::nullopt, ""}};
+    ASSERT_TRUE(std::holds_alternative<int>(pool::import_list(admin, "order", "o.csv", rows)));
+    server.sql("CREATE TABLESPACE small LOCATION '" + small.path().string() + "'");
+    server.sql("ALTER TABLE qtprog.records SET TABLESPACE small");
+    server.sql("CREATE TABLE filler (x text) TABLESPACE small");
+    try {
+        server.sql("INSERT INTO filler SELECT repeat(md5(n::text), 100)"
+                   " FROM generate_series(1, 100000) AS n");
+    } catch (const std::runtime_error& e) {
+        ASSERT_NE(std::string(e.what()).find("No space left on device"), std::string::npos)
+            << e.what();
+    }
+    MemoryStore local;
+    std::vector<std::string> said;
+    PoolStore store(server.conninfo(), local, [&](const std::string& line) { said.push_back(line); });
+    const auto take = [&](std::uint32_t capcode1) {
+        const State st = image_with(capcode1);
+        ClaimRequest request;
+        request.by = {"bench", "1"};
+        request.st = &st;
+        return std::get<Claim>(store.claim(request));
+    };
+    const Claim first = take(1000);
+    EXPECT_FALSE(store.finish(first, Outcome::complete, image_with(1000), {}));
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said.back().find("No space left on device"), std::string::npos) << said.back();
+    EXPECT_EQ(admin.exec("SELECT state FROM qtprog.rows WHERE capcode1 = 1000").text(0, 0), "held");
+    EXPECT_EQ(local.finished.size(), 1u);
+
+    server.sql("DROP TABLE filler");
+    const Claim second = take(1001);
+    EXPECT_TRUE(store.finish(second, Outcome::complete, image_with(1001), {}));
+    EXPECT_EQ(admin.exec("SELECT state FROM qtprog.rows WHERE capcode1 = 1001").text(0, 0),
+              "complete");
 }
 
 }  // namespace
