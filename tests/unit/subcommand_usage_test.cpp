@@ -89,9 +89,9 @@ TEST(Subcommands, EveryOptionIsInTheHelpWithWhatItDoes) {
          {"--cradle DEVICE", "--wiring NAME", "--band RANGE", "--password-fd N", "--link-delay-us N",
           "--no-records", "--help"}},
         {"program",
-         {"--cradle DEVICE", "--wiring NAME", "--step 1|2", "--capcodes LIST", "--watch", "--count N",
-          "--allow-duplicates", "--csv", "--password-fd N", "--link-delay-us N", "--no-records",
-          "--help"}},
+         {"--cradle DEVICE", "--wiring NAME", "--step 1|2", "--capcodes LIST", "--watch",
+          "--count N", "--allow-duplicates", "--csv", "--pool CONNINFO", "--station NAME",
+          "--password-fd N", "--link-delay-us N", "--no-records", "--help"}},
     };
     TempFolder folder;
     for (const auto& c : cases) {
