@@ -4,12 +4,15 @@
 #include <cstdio>
 #include <ctime>
 #include <iostream>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "app/capcode_list_file.h"
 #include "app/cradle.h"
 #include "app/options.h"
+#include "app/pool_batch.h"
 #include "app/program.h"
 #include "app/shell.h"
 #include "core/agent_file.h"
@@ -39,6 +42,29 @@ int run(const qt::Options& options, const std::vector<std::string>& command_line
         list = std::get<std::vector<ListRow>>(std::move(rows));
     }
 
+    if (auto conflict = pool_conflict(options)) {
+        std::cerr << "qtprog: " << *conflict << "\n" << try_help();
+        return 2;
+    }
+    // The pool is there before the screen starts, or the program does not start; its faults
+    // later are kept for the end, when the terminal is the shell's again.
+    FileRecords records;
+    std::mutex said_mutex;
+    std::string said;
+    std::optional<PoolBatch> pool;
+    if (options.pool_named) {
+        auto opened = open_pool(options.pool, records, [&](const std::string& line) {
+            const std::lock_guard lock(said_mutex);
+            said = line;
+        });
+        if (const auto* why = std::get_if<std::string>(&opened)) {
+            (void)fail(*why);
+            return 2;
+        }
+        pool = std::get<PoolBatch>(std::move(opened));
+        list = std::move(pool->list);
+    }
+
     LinuxClock clock;
     auto opened = open_cradle({.table = cradle_backends(),
                                .device = options.cradle,
@@ -59,10 +85,10 @@ int run(const qt::Options& options, const std::vector<std::string>& command_line
         console.set_presenter(&terminal.presenter());
         Keyboard keyboard(terminal.keys(), console);
         Platform pf{console, keyboard, clock, terminal.speaker(), cradle};
-        FileRecords records;
         Records* kept = options.records ? &records : nullptr;
-        Batch batch(std::move(list), options.allow_duplicates,
-                    options.records ? &records : nullptr);
+        BatchStore* store = options.records ? &records : nullptr;
+        if (pool) store = pool->store.get();
+        Batch batch(std::move(list), options.allow_duplicates, store, options.station);
         System sys{.st = st,
                    .pf = pf,
                    .records = kept,
@@ -72,6 +98,7 @@ int run(const qt::Options& options, const std::vector<std::string>& command_line
                    .run_files = cradle_files(options.cradle, options.port_log)};
         status = run_program(sys);
     }
+    if (!said.empty()) std::cerr << "qtprog: the last fault of the pool: " << said << "\n";
     return status;
 }
 

@@ -9,6 +9,7 @@
 #include <ostream>
 #include <thread>
 
+#include "app/pool_batch.h"
 #include "app/shell_report.h"
 #include "app/shell_texts.h"
 #include "app/shell_view.h"
@@ -248,9 +249,28 @@ int program_command(const Args& args, Shell& shell) {
     if (const int* status = std::get_if<int>(&started)) return *status;
     TransferStart& s = std::get<TransferStart>(started);
     const TransferArgs& a = s.args;
+    if (auto conflict = pool_conflict(a)) return usage_error(shell, name, *conflict);
     FileRecords records;
     Records* kept = a.records ? &records : nullptr;
-    Batch batch(std::move(s.list), a.allow_duplicates, a.records ? &records : nullptr);
+    // With a pool, the batch is the pool's, over this station's own records; its faults go
+    // to stderr as they happen, from whichever cradle meets them.
+    std::mutex said;
+    std::optional<PoolBatch> pool;
+    if (a.pool_named) {
+        auto opened = open_pool(a.pool, records, [&](const std::string& line) {
+            const std::lock_guard lock(said);
+            shell.err << line << "\n";
+        });
+        if (const auto* why = std::get_if<std::string>(&opened)) {
+            shell.err << "qtprog " << name << ": " << *why << "\n";
+            return 2;
+        }
+        pool = std::get<PoolBatch>(std::move(opened));
+        s.list = std::move(pool->list);
+    }
+    BatchStore* store = a.records ? &records : nullptr;
+    if (pool) store = pool->store.get();
+    Batch batch(std::move(s.list), a.allow_duplicates, store, a.station);
     std::vector<std::string> names, run_files;
     for (auto& rig : s.rigs) {
         log_in(*rig, s, s.file);
@@ -262,7 +282,7 @@ int program_command(const Args& args, Shell& shell) {
     std::string tally;
     {
         ShellReport report(name, shell.out, shell.err, names, a.csv, progress_shown());
-        if (batch.has_list()) report.capcode_list(a.capcodes, batch.rows());
+        if (batch.has_list()) report.capcode_list(pool ? "the pool's list" : a.capcodes, batch.rows());
         for (const Unfinished& claim : batch.store().unfinished())
             report.trouble(0, "capcode 1 " + std::to_string(claim.capcode1) +
                                   " is held by an unfinished claim of " + claim.by.station + " " +
