@@ -161,7 +161,14 @@ std::optional<Outcome> claimed(TransferContext& cx, TransferView& view, Transfer
             view.refused(Refusal::capcode_outside, std::nullopt);
             return Outcome::capcode_outside;
         }
-        if (cx.batch != nullptr && !again) {
+        if (cx.batch != nullptr && !again && cx.batch->has_list()) {
+            // A list row that another instance or station completed since this programming
+            // took it as free: the next row, not the guard's question, which no one asked for.
+            if (cx.batch->earlier(cx.st, capcode_get(cx.st.old_12, 1))) {
+                if (const auto stopped = take_from_batch(cx, view, rec)) return stopped;
+                continue;
+            }
+        } else if (cx.batch != nullptr && !again) {
             if (const auto stopped = guard(cx, view, rec, again)) return stopped;
         }
         if (!checked) {

@@ -11,7 +11,6 @@ namespace qt {
 namespace {
 
 // How a claim ended that no transfer's outcome ended.
-constexpr const char* withdrawn = "withdrawn";  // the station's own log refused it
 constexpr const char* taken_over = "taken over";
 
 std::string number(long long n) { return std::to_string(n); }
@@ -187,53 +186,11 @@ std::variant<Claim, ClaimRefusal> PoolStore::claim(const ClaimRequest& request) 
     } catch (const pg::Error&) {
         return ClaimRefusal::fault;  // said; no programming starts without its claim
     }
-    const auto* claim = std::get_if<Claim>(&taken);
-    if (claim == nullptr) return taken;
-    // The station's own log has its line from before the pager is touched, as without a pool.
-    ClaimRequest here = request;
-    here.again = request.again || request.take_over;  // the pool has judged the capcode
-    auto local = local_.claim(here);
-    if (const auto* mine = std::get_if<Claim>(&local)) {
-        const std::lock_guard lock(idle_mutex_);
-        local_claims_.emplace(claim->id, *mine);
-        return *claim;
-    }
-    try {
-        on_connection([&](pg::Connection& c) {
-            return pg::transaction(c, [&] {
-                const std::string id = number(static_cast<long long>(claim->id));
-                c.exec("SELECT 1 FROM qtprog.rows WHERE claim_id = $1 FOR UPDATE", {id});
-                c.exec("UPDATE qtprog.claims SET outcome = $2, finished = now()"
-                       " WHERE id = $1 AND outcome IS NULL",
-                       {id, std::string(withdrawn)});
-                c.exec("UPDATE qtprog.rows SET state = 'free', claim_id = NULL, station = NULL,"
-                       " cradle = NULL, held_since = NULL WHERE claim_id = $1",
-                       {id});
-                return 0;
-            });
-        });
-    } catch (const pg::Error&) {
-        // Held in the pool until a person releases it: safe, and said.
-    }
-    return local;
+    return taken;
 }
 
 bool PoolStore::finish(const Claim& claim, Outcome outcome, const State& st,
                        const RecordNotes& notes) {
-    std::optional<Claim> local;
-    {
-        const std::lock_guard lock(idle_mutex_);
-        if (auto found = local_claims_.find(claim.id); found != local_claims_.end()) {
-            local = found->second;
-            local_claims_.erase(found);
-        }
-    }
-    // A claim of an earlier run: the station's own log holds it as its own claim, if at all.
-    if (!local)
-        for (const Unfinished& u : local_.unfinished())
-            if (u.capcode1 == claim.capcode1 && u.by == claim.by) local = Claim{u.id, u.capcode1, u.by};
-    // The local log first: whatever the server does, the station's record of it is kept.
-    const bool kept = !local || local_.finish(*local, outcome, st, notes);
     const std::string id = number(static_cast<long long>(claim.id));
     try {
         on_connection([&](pg::Connection& c) {
@@ -269,7 +226,7 @@ bool PoolStore::finish(const Claim& claim, Outcome outcome, const State& st,
     } catch (const pg::Error&) {
         return false;  // said; the claim stays held in the pool
     }
-    return kept;
+    return true;
 }
 
 std::optional<bool> PoolStore::release(std::uint32_t capcode1, const Claimant& by) {

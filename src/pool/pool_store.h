@@ -1,12 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The batch store shared by stations: a PostgreSQL pool. Each claim and each outcome is one
 // short transaction with row locks, so that every station and cradle sharing the pool gets a
-// capcode 1 of its own. The station's own store (its CSV log) stays beneath it and gets every
-// claim and outcome first: the local log loses nothing when the server is away.
+// capcode 1 of its own. The station's own records (its CSV log, written by the transfers as
+// without a pool) stay beneath it: they answer look-ups with the pool, and keep the tally.
 #pragma once
 
 #include <functional>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,7 +56,6 @@ private:
     Say say_;
     std::mutex idle_mutex_;
     std::vector<std::unique_ptr<pg::Connection>> idle_;  // one per cradle at most
-    std::map<std::uint64_t, Claim> local_claims_;        // the local store's, by the pool's id
     std::mutex list_mutex_;
     std::vector<std::uint32_t> candidates_;  // the last long list asked about
     std::unordered_map<std::uint32_t, std::size_t> place_;  // its capcodes' places

@@ -89,8 +89,6 @@ TEST_F(PoolFaults, ACutConnectionDuringAProgramming) {
     EXPECT_FALSE(store.finish(*second, Outcome::complete, image_with(1001), {}));
     EXPECT_EQ(state_of(1001), "held");
     EXPECT_TRUE(said_with("server")) << (said.empty() ? "" : said.back());
-    ASSERT_EQ(local.finished.size(), 2u);  // the local log lost nothing
-    EXPECT_EQ(local.finished[1], std::make_pair(std::uint32_t{1001}, Outcome::complete));
     // No programming starts without its claim.
     EXPECT_FALSE(claim(store, 1002));
     proxy.up();
@@ -167,7 +165,6 @@ TEST(PoolDiskFull, AnOutcomeThatFindsTheDiskFull) {
     ASSERT_FALSE(said.empty());
     EXPECT_NE(said.back().find("No space left on device"), std::string::npos) << said.back();
     EXPECT_EQ(admin.exec("SELECT state FROM qtprog.rows WHERE capcode1 = 1000").text(0, 0), "held");
-    EXPECT_EQ(local.finished.size(), 1u);
 
     server.sql("DROP TABLE filler");
     const Claim second = take(1001);
