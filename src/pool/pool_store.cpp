@@ -50,7 +50,6 @@ std::vector<pg::Param> record_columns(const Claim& claim, Outcome outcome, const
     const unsigned agent = image[field::agent_code.byte];
     out.emplace_back(std::string{hex[agent >> 4], hex[agent & 15]});
     out.emplace_back(notes.backup);
-    out.emplace_back(notes.row != 0 ? pg::Param(std::to_string(notes.row)) : std::nullopt);
     out.emplace_back(notes.label);
     out.push_back(maybe(notes.group));
     return out;
@@ -123,7 +122,9 @@ std::vector<ListRow> PoolStore::list() {
         std::vector<ListRow> rows;
         for (int i = 0; i < r.rows(); ++i) {
             ListRow row;
-            row.row = static_cast<int>(r.number(i, 0));
+            // The batch names its rows by their places in its list; the pool knows its own
+            // rows by their capcodes 1.
+            row.row = i + 1;
             row.line = static_cast<int>(r.number(i, 1));
             row.capcode1 = static_cast<std::uint32_t>(r.number(i, 2));
             if (auto c2 = r.maybe_number(i, 3)) row.capcode2 = static_cast<std::uint32_t>(*c2);
@@ -214,7 +215,8 @@ bool PoolStore::finish(const Claim& claim, Outcome outcome, const State& st,
                        " capcode5_enable, capcode6, capcode6_enable, frequency, baud_rate,"
                        " agent_code, backup, list_row, label, group_start) VALUES ($1, $2, $3, $4,"
                        " 'program', $5, $6, $7, $8, $9, $10, $11, $12, $13, $14, $15, $16, $17,"
-                       " $18, $19, $20, $21, $22, $23)",
+                       " $18, $19, $20, (SELECT row_id FROM qtprog.claims WHERE id = $3::bigint),"
+                       " $21, $22)",
                        record_columns(claim, outcome, st, notes));
                 c.exec("UPDATE qtprog.rows SET state = CASE WHEN $2 THEN 'complete' ELSE 'free'"
                        " END, claim_id = NULL, station = NULL, cradle = NULL, held_since = NULL"
@@ -287,8 +289,11 @@ std::optional<std::size_t> PoolStore::first_free(std::span<const std::uint32_t> 
     // long list is the pool's own, whose free rows its index finds at once, in its order.
     constexpr std::size_t few = 64;
     const bool list = capcodes1.size() > few;
+    // The places of the last long list, for this call throughout: cradles ask with lists of
+    // their own.
+    std::unique_lock lock(list_mutex_, std::defer_lock);
     if (list) {
-        const std::lock_guard lock(list_mutex_);
+        lock.lock();
         if (!std::equal(capcodes1.begin(), capcodes1.end(), candidates_.begin(), candidates_.end())) {
             candidates_.assign(capcodes1.begin(), capcodes1.end());
             place_.clear();
@@ -322,7 +327,6 @@ std::optional<std::size_t> PoolStore::first_free(std::span<const std::uint32_t> 
                     {std::to_string(page)});
                 if (r.rows() == 0) return std::nullopt;
                 std::optional<std::size_t> first;
-                const std::lock_guard lock(list_mutex_);
                 for (int i = 0; i < r.rows(); ++i) {
                     const auto at = place_.find(static_cast<std::uint32_t>(r.number(i, 0)));
                     if (at != place_.end() && (!first || at->second < *first) && usable(at->second))

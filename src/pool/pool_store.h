@@ -29,7 +29,7 @@ public:
     PoolStore& operator=(const PoolStore&) = delete;
 
     // The rows of the pool's lists not yet complete, in the order they were imported: the
-    // batch's list. Throws pg::Error.
+    // batch's list (its rows numbered by their places in it). Throws pg::Error.
     std::vector<ListRow> list();
 
     std::variant<Claim, ClaimRefusal> claim(const ClaimRequest& request) override;

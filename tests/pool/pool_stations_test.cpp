@@ -99,8 +99,6 @@ void hand(const std::string& file, const std::atomic<bool>& over) {
     const int status = program_command(args, shell);
     over = true;
     for (auto& h : hands) h.join();
-    const std::string said = err.str();
-    write_bytes("station.err", std::vector<std::uint8_t>(said.begin(), said.end()));
     std::_Exit(status == 0 || status == 1 ? 0 : 10 + status);
 }
 
@@ -150,14 +148,7 @@ TEST(PoolStations, KilledStationsAndAnImmediateRestartLeaveEveryRowCompleteOnce)
     int kills = 0, quiet = 0, last = -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(3);
     for (int done = 0; done < rows;) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            for (int k = 0; k < stations; ++k) {
-                int status = 0;
-                std::cerr << k << ": " << ::waitpid(pids[k], &status, WNOHANG) << " " << status << "\n";
-                [[maybe_unused]] const int shown = std::system(("cat " + (folders[k] / "station.err").string() + "; tail -3 " + (folders[k] / "qtprog-log.csv").string()).c_str());
-            }
-            FAIL() << done;
-        }
+        ASSERT_LT(std::chrono::steady_clock::now(), deadline) << done << " rows complete";
         std::this_thread::sleep_for(milliseconds(pause_ms(random)));
         done = complete();
         if (!restarted && done > rows / 2) {
