@@ -106,6 +106,7 @@ void cradles_32(benchmark::State& state) {
         std::multiset<std::uint32_t> handed;
         state.ResumeTiming();
         std::vector<std::thread> threads;
+        threads.reserve(cradles);
         for (int k = 0; k < cradles; ++k)
             threads.emplace_back([&, k] {
                 std::uint32_t got = 0;

@@ -112,6 +112,7 @@ TEST(PoolStations, KilledStationsAndAnImmediateRestartLeaveEveryRowCompleteOnce)
         pg::Connection admin(server.conninfo());
         pool::init_schema(admin);
         std::vector<ListRow> list;
+        list.reserve(rows);
         for (int n = 0; n < rows; ++n)
             list.push_back({n + 1, n + 1, first_capcode + static_cast<std::uint32_t>(n),
                             std::nullopt, "order; 'x' -- " + std::to_string(n)});

@@ -3,6 +3,7 @@
 // stations, and the faults a network and a server give.
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <thread>
 
 #include "pool/admin.h"
@@ -223,9 +224,10 @@ TEST(PoolClaims, ALabelOfQuotesSemicolonsAndSqlIsKeptVerbatim) {
 TEST(PoolClaims, CradlesRacingTakeEachRowOnce) {
     QT_NEED_PG();
     Pool pool;
-    std::vector<std::uint32_t> capcodes;
+    std::vector<std::uint32_t> capcodes(100);
+    std::iota(capcodes.begin(), capcodes.end(), 3000u);
     std::vector<ListRow> rows;
-    for (std::uint32_t c = 3000; c < 3100; ++c) capcodes.push_back(c);
+    rows.reserve(capcodes.size());
     for (std::uint32_t c : capcodes) rows.push_back({static_cast<int>(c), 1, c, std::nullopt, ""});
     pool.import(rows);
     const std::string serial =
@@ -233,6 +235,7 @@ TEST(PoolClaims, CradlesRacingTakeEachRowOnce) {
     Station a(serial, "a");
     Station b(serial, "b");
     std::vector<std::thread> cradles;
+    cradles.reserve(8);
     std::mutex mutex;
     std::vector<std::uint32_t> won;
     for (int k = 0; k < 8; ++k)
