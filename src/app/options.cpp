@@ -9,8 +9,8 @@
 #include "app/shell.h"
 #include "app/usb_gpio_backends.h"
 #include "core/shown_text.h"
-#include "pool/pg.h"
 #include "get/lines.h"
+#include "pool/pg.h"
 #include "screen/screen_texts.h"
 #include "screen/settings.h"
 
