@@ -104,7 +104,8 @@ public:
         if (batch_stuck(outcome) || lost || (args_.count && complete_ >= *args_.count) ||
             (batch_.has_list() && in_hand_ == 0 && !batch_.next(next_)))
             over_ = true;
-        if (args_.step1 || args_.step2) save_next();
+        // An image refused for its own capcode 1 was never stepped: its file stays as it is.
+        if ((args_.step1 || args_.step2) && outcome != Outcome::capcode_outside) save_next();
         room_.notify_all();
     }
     void end() {

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/image.h"
 #include "core/memory_store.h"
 #include "platform/host_name.h"
 
@@ -94,6 +95,11 @@ std::optional<BatchTake> Batch::take(State& st) {
     const std::lock_guard lock(mutex_);
     if (past_ || (!has_list() && past_at_ && *past_at_ == capcode_get(st.old_12, 1)))
         return std::nullopt;
+    // An image whose own capcode 1 no pager can hold is refused as it is: stepping it on
+    // would tell the operator the capcodes ran out.
+    if (const std::uint32_t own = capcode_get(first_.old_12, 1);
+        !has_list() && stepping() && (own < capcode_min || own > capcode_max))
+        return take_of(capcode_get(st.old_12, 1), 0);
     if (!has_list() && stepping()) {
         // A capcode an unfinished claim holds goes to no pager: its place is passed by.
         for (;;) {

@@ -275,19 +275,29 @@ TEST(ShellProgram, AnImageNoPagerCanHoldIsRefusedBeforeThePort) {
     write_bytes("zero.bin", std::vector<std::uint8_t>(128, 0x00));
     write_bytes("agent.dat", agent_password_file());
     const auto pager_before = read_bytes("pager.bin");
-    for (const auto& [file, line, outcome] : cases) {
-        SCOPED_TRACE(file);
-        const auto rows_before = log_rows().size();
-        const auto file_before = read_bytes(file);
-        const Ran ran = run(program_command, {"--cradle", "sim:pager.bin", file});
-        EXPECT_EQ(ran.status, 1);
-        EXPECT_EQ(ran.out, line);
-        EXPECT_EQ(read_bytes("pager.bin"), pager_before);
-        EXPECT_EQ(read_bytes(file), file_before);
-        const auto rows = log_rows();
-        ASSERT_EQ(rows.size(), rows_before + 1);
-        EXPECT_EQ(rows.back()[col::outcome], outcome);
-    }
+    // Stepping such an image on is no way round it, nor a reason to speak of running out.
+    const std::vector<Args> steps = {
+        {}, {"--step", "1"}, {"--step", "2"}, {"--step", "1", "--step", "2"}};
+    for (const auto& step : steps)
+        for (const auto& [file, line, outcome] : cases) {
+            Args argv = {"--cradle", "sim:pager.bin"};
+            argv.insert(argv.end(), step.begin(), step.end());
+            argv.emplace_back(file);
+            std::string said;
+            for (const auto& arg : argv) said += arg + " ";
+            SCOPED_TRACE(said);
+            const auto rows_before = log_rows().size();
+            const auto file_before = read_bytes(file);
+            const Ran ran = run(program_command, argv);
+            EXPECT_EQ(ran.status, 1);
+            EXPECT_EQ(ran.out, line);
+            EXPECT_EQ(ran.err.find("past"), std::string::npos) << ran.err;
+            EXPECT_EQ(read_bytes("pager.bin"), pager_before);
+            EXPECT_EQ(read_bytes(file), file_before);
+            const auto rows = log_rows();
+            ASSERT_EQ(rows.size(), rows_before + 1);
+            EXPECT_EQ(rows.back()[col::outcome], outcome);
+        }
     EXPECT_FALSE(fs::exists("backups"));
 }
 
