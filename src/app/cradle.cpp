@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "core/agent_file.h"
+#include "core/shown_text.h"
 #include "platform/append_file.h"
 #include "platform/port_log.h"
 #include "platform/whole_file.h"
@@ -40,10 +41,10 @@ PortTap port_log(const std::string& path, const std::string& heading, Clock& clo
                std::unique_ptr<Port> port) -> std::variant<std::unique_ptr<Port>, std::string> {
         auto opened = AppendFile::open(path, AppendFile::Access::write);
         if (const int* fault = std::get_if<int>(&opened))
-            return "cannot write the port log " + path + ": " + read_fault_text(*fault);
+            return "cannot write the port log " + shown_text(path) + ": " + read_fault_text(*fault);
         std::FILE* file = ::fdopen(std::get<AppendFile>(opened).fd(), "a");
         if (file == nullptr)
-            return "cannot write the port log " + path + ": " + std::strerror(errno);
+            return "cannot write the port log " + shown_text(path) + ": " + std::strerror(errno);
         (void)std::get<AppendFile>(opened).release();  // the stream closes it
         return std::make_unique<PortLog>(std::move(port), clock, PortLog::File{file, path},
                                          heading);
@@ -55,9 +56,10 @@ PortTap port_log(const std::string& path, const std::string& heading, Clock& clo
 OpenedCradle open_cradle(const CradleOpening& opening, Clock& clock) {
     const std::string& log_path = opening.log_path;
     if (!log_path.empty() && is_agent_file(log_path))
-        return "--port-log " + log_path + " is the agent password file, which is never written";
+        return "--port-log " + shown_text(log_path) +
+               " is the agent password file, which is never written";
     const CradleBackend* row = backend_for(opening.table, opening.device);
-    if (row == nullptr) return "no cradle of this program is called " + opening.device;
+    if (row == nullptr) return "no cradle of this program is called " + shown_text(opening.device);
     CradleRequest request{.name = row->own_part(opening.device),
                           .named = opening.named,
                           .phases = opening.phases,

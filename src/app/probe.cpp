@@ -158,19 +158,20 @@ int probe_command(const Args& args, Shell& shell) {
     if (row != nullptr && row->open == open_ftdi_cradle) list_adapters(shell);
     if (row != nullptr && row->open == open_gpio_cradle) list_gpio(shell);
     if (usb_printer(device))
-        return say(shell.err, device + std::string(usb_printer_cannot), trouble);
+        return say(shell.err, shown_text(device) + std::string(usb_printer_cannot), trouble);
     std::error_code ec;
     if (path && !parport && !fs::exists(device, ec))
-        return say(shell.err, "cradle " + device + std::string(no_device), trouble);
+        return say(shell.err, "cradle " + shown_text(device) + std::string(no_device), trouble);
     auto cradle =
         open_cradle({.table = shell.backends, .device = device, .wiring = o.wiring}, shell.clock);
     if (const auto* error = std::get_if<std::string>(&cradle))
         return say(shell.err, "cradle: " + *error, trouble);
-    shell.out << "cradle " << device << ": opened; one read pass\n";
+    shell.out << "cradle " << shown_text(device) << ": opened; one read pass\n";
     // A simulated pager that has no file yet reads as a blank one: a mistyped name would too.
     const std::string file = device.starts_with(sim_prefix) ? device.substr(sim_prefix.size()) : "";
     if (!file.empty() && !fs::exists(file, ec))
-        return say(shell.out, "no pager file " + file + std::string(no_pager_file), no_answer);
+        return say(shell.out, "no pager file " + shown_text(file) + std::string(no_pager_file),
+                   no_answer);
     return probe_cradle(*std::get<std::unique_ptr<Cradle>>(cradle), shell);
 }
 

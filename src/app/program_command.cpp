@@ -16,6 +16,7 @@
 #include "app/transfer_start.h"
 #include "app/watch_status.h"
 #include "core/batch.h"
+#include "core/shown_text.h"
 #include "files/image_files.h"
 #include "files/records.h"
 #include "files/safe_write.h"
@@ -286,8 +287,9 @@ int program_command(const Args& args, Shell& shell) {
         if (batch.has_list()) report.capcode_list(pool ? "the pool's list" : a.capcodes, batch.rows());
         for (const Unfinished& claim : batch.store().unfinished())
             report.trouble(0, "capcode 1 " + std::to_string(claim.capcode1) +
-                                  " is held by an unfinished claim of " + claim.by.station + " " +
-                                  claim.by.cradle + " since " + claim.time);
+                                  " is held by an unfinished claim of " +
+                                  shown_text(claim.by.station) + " " + shown_text(claim.by.cradle) +
+                                  " since " + shown_text(claim.time));
         if (a.watch) report.watching();
         if (report.lines_lost()) return not_complete;  // not even the header went out
         if (!a.watch) {
@@ -309,10 +311,12 @@ int program_command(const Args& args, Shell& shell) {
             }
             tally = status.tally();
         }
-        if (!run.saved()) report.trouble(0, a.file + ": the next capcodes could not be saved");
-        if (run.past()) report.trouble(0, a.file + ": " + shell_text::said(Outcome::capcode_past));
+        if (!run.saved())
+            report.trouble(0, shown_text(a.file) + ": the next capcodes could not be saved");
+        if (run.past())
+            report.trouble(0, shown_text(a.file) + ": " + shell_text::said(Outcome::capcode_past));
         if (run.list_changed())
-            report.trouble(0, a.capcodes +
+            report.trouble(0, shown_text(a.capcodes) +
                                   " changed during the run: the batch ends; run it "
                                   "again to take the list as it is now");
     }

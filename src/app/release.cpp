@@ -6,6 +6,7 @@
 #include "app/options.h"
 #include "app/shell.h"
 #include "core/capcode_step.h"
+#include "core/shown_text.h"
 #include "files/records.h"
 #include "platform/host_name.h"
 
@@ -33,8 +34,7 @@ int release_command(const Args& args, Shell& shell) {
     for (const std::string& arg : std::get<Options>(parsed).files) {
         const auto capcode = capcode_of(arg);
         if (!capcode)
-            return usage_error(shell, name,
-                               "'" + arg.substr(0, 60) + "' is no capcode 1 (8..2097151)");
+            return usage_error(shell, name, in_quotes(arg) + " is no capcode 1 (8..2097151)");
         capcodes.push_back(*capcode);
     }
     if (capcodes.empty()) return usage_error(shell, name, "which capcode 1? none given");
@@ -54,8 +54,10 @@ int release_command(const Args& args, Shell& shell) {
             status = 1;
         } else {
             shell.out << c << " released";
-            if (held) shell.out << " (claimed " << held->time << " by " << held->by.station
-                                << " " << held->by.cradle << ")";
+            if (held)
+                shell.out << " (claimed " << shown_text(held->time) << " by "
+                          << shown_text(held->by.station) << " " << shown_text(held->by.cradle)
+                          << ")";
             shell.out << "\n";
         }
     }

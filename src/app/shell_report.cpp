@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "app/shell_report.h"
 
+#include "core/shown_text.h"
 #include "get/lines.h"
 
 namespace qt {
@@ -11,6 +12,12 @@ constexpr std::size_t progress_width = 79;  // one short of a terminal's 80, so 
 constexpr std::string_view erase_line = "\r\x1b[K";
 constexpr std::string_view line_up = "\x1b[A";
 
+// The cradles as the operator named them, seen as they are: whole, as each line names its own.
+std::vector<std::string> shown(std::vector<std::string> names) {
+    for (std::string& name : names) name = shown_text(name, name.size());
+    return names;
+}
+
 }  // namespace
 
 ShellReport::ShellReport(std::string_view command, std::ostream& out, std::ostream& err,
@@ -18,7 +25,7 @@ ShellReport::ShellReport(std::string_view command, std::ostream& out, std::ostre
     : command_(command),
       out_(out),
       err_(err),
-      cradles_(std::move(cradles)),
+      cradles_(shown(std::move(cradles))),
       csv_(csv),
       show_progress_(progress),
       progress_(cradles_.size()) {
@@ -109,7 +116,7 @@ void ShellReport::list_done(std::size_t cradle) {
     {
         const std::lock_guard lock(mutex_);
         if (!list_.empty())
-            line += " " + list_ + " is done: its " + std::to_string(list_rows_) +
+            line += " " + shown_text(list_) + " is done: its " + std::to_string(list_rows_) +
                     (list_rows_ == 1 ? " row is" : " rows are") + " programmed";
         else
             line += " is done";

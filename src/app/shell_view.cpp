@@ -87,7 +87,8 @@ void ShellView::refused(Refusal why, const std::optional<std::string>& fault) {
 // Nobody is there to look at the pager: a person frees the claim.
 bool ShellView::take_over(const Unfinished& claim) {
     const std::string c = std::to_string(claim.capcode1);
-    report_.trouble(cradle_, "capcode 1 " + c + " was claimed by this cradle " + claim.time +
+    report_.trouble(cradle_, "capcode 1 " + c + " was claimed by this cradle " +
+                                 shown_text(claim.time) +
                                  " and never recorded, and the pager in the cradle does not "
                                  "hold it: once the pager that got it is found, 'qtprog release " +
                                  c + "' frees it");

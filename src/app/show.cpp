@@ -4,6 +4,7 @@
 
 #include "app/image_args.h"
 #include "app/options.h"
+#include "core/shown_text.h"
 #include "get/lines.h"
 
 namespace qt {
@@ -58,7 +59,8 @@ int show_command(const Args& args, Shell& shell) {
             csv_row(shell, file, settings);
             continue;
         }
-        if (a.files.size() > 1) shell.out << (first ? "" : "\n") << "==> " << file << " <==\n";
+        if (a.files.size() > 1)
+            shell.out << (first ? "" : "\n") << "==> " << shown_text(file) << " <==\n";
         first = false;
         lines(shell, settings);
     }

@@ -6,6 +6,7 @@
 #include "app/shell_texts.h"
 #include "app/shell_view.h"
 #include "app/transfer_start.h"
+#include "core/shown_text.h"
 #include "files/image_files.h"
 #include "files/records.h"
 #include "files/safe_write.h"
@@ -66,7 +67,7 @@ int verify_command(const Args& args, Shell& shell) {
     } catch (const ProgramEnd&) {
     }
     if (outcome == Outcome::complete) {
-        report.success("the pager matches " + s.args.file);
+        report.success("the pager matches " + shown_text(s.args.file));
         return all_complete;
     }
     if (outcome != Outcome::verify_differs) {
@@ -79,7 +80,7 @@ int verify_command(const Args& args, Shell& shell) {
     for (std::size_t n = 0; n < pager_bytes; ++n)
         if (n % block_stride < block_bytes) pager[n] = st.old_16[n];
     print_differences(shell, st.old_12, pager, s.args.band);
-    report.trouble(0, "the pager differs from " + s.args.file +
+    report.trouble(0, "the pager differs from " + shown_text(s.args.file) +
                           " in the settings on stdout (file -> pager)");
     return not_complete;
 }

@@ -441,6 +441,37 @@ TEST(ShellProgram, AnUnfinishedClaimIsRefusedUntilReleased) {
               1);
 }
 
+// The log's fields are outside text: a station or cradle name with control bytes, in another
+// station's claim read at start and freed by release, reaches the terminal as escapes.
+TEST(ShellProgram, AClaimsFieldsReachTheTerminalAsEscapes) {
+    Shop shop;
+    {
+        FileRecords records;
+        State st(0x7095);
+        capcode_set(st.old_12, 1, 5000);
+        ClaimRequest request;
+        // C1 controls, and a byte no UTF-8 holds: the log keeps them as they came.
+        request.by = {
+            "far\xc2\x9b"
+            "2J",
+            "sim:\x9b"
+            "2J.bin"};
+        request.st = &st;
+        ASSERT_TRUE(std::holds_alternative<Claim>(records.claim(request)));
+    }
+    const auto raw = [](const std::string& text) {
+        return std::any_of(text.begin(), text.end(),
+                           [](char c) { return c == '\x1b' || c == '\x9b'; });
+    };
+    const Ran ran = run(program_command, {"--cradle", "sim:pager.bin", "--step", "1", "image.bin"});
+    EXPECT_NE(ran.err.find("is held by an unfinished claim of far"), std::string::npos) << ran.err;
+    EXPECT_FALSE(raw(ran.err)) << ran.err;
+    const Ran released = run_plain(release_command, {"5000"});
+    EXPECT_EQ(released.status, 0) << released.err;
+    EXPECT_NE(released.out.find(" by far"), std::string::npos) << released.out;
+    EXPECT_FALSE(raw(released.out)) << released.out;
+}
+
 // Killed after its pager was written, before its outcome line: the next start finds the pager
 // in the cradle holding the claim and ends the claim complete, with no write.
 TEST(ShellProgram, AClaimWhosePagerHoldsItEndsCompleteWithoutAWrite) {
