@@ -688,7 +688,45 @@ TEST(ShellWatch, AListEndsTheWatchWhenEveryRowIsOut) {
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0][col::label], "first");
     EXPECT_EQ(rows[0][col::capcode(2)], "3000");
+    // A row without a capcode 2 gets the image's, not the row's before it.
+    EXPECT_NE(rows[1][col::capcode(2)], "3000");
+    EXPECT_EQ(rows[1][col::capcode(2)], rows[2][col::capcode(2)]);
     EXPECT_EQ(rows[2][col::list_row], "3");
+}
+
+// A list edited while the watch runs is not half taken: the next pager put in finds the batch
+// over, and the operator is told to run it again.
+TEST(ShellWatch, AListEditedDuringTheRunEndsTheBatch) {
+    Shop shop;
+    fs::remove("pager.bin");
+    const std::string list = "2000\n2001\n";
+    write_bytes("list.csv", std::vector<std::uint8_t>(list.begin(), list.end()));
+    std::thread hand([] {
+        write_pager("next.bin", pager_with_code(0));
+        fs::rename("next.bin", "pager.bin");
+        const auto deadline = std::chrono::steady_clock::now() + seconds(30);
+        while (finished(log_rows()).empty() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(milliseconds(5));
+        fs::remove("pager.bin");
+        const std::string edited = "2000\n2001\n2002\n";
+        write_bytes("list.csv", std::vector<std::uint8_t>(edited.begin(), edited.end()));
+        std::this_thread::sleep_for(milliseconds(400));
+        write_pager("next.bin", pager_with_code(0));
+        fs::rename("next.bin", "pager.bin");
+    });
+    const auto blank = [] {
+        const sim::Memory m = pager_with_code(0);
+        return std::vector<std::uint8_t>(m.begin(), m.end());
+    };
+    const Ran ran = run(program_command, {"--cradle", "sim:pager.bin", "--watch", "--capcodes",
+                                          "list.csv", "image.bin"});
+    hand.join();
+    EXPECT_EQ(ran.status, 1);
+    EXPECT_EQ(ran.out, "2000 complete backups/1\n");
+    EXPECT_NE(ran.err.find("list.csv changed during the run: the batch ends"), std::string::npos)
+        << ran.err;
+    EXPECT_EQ(read_bytes("pager.bin"), blank()) << "the next pager stays as it was";
+    EXPECT_EQ(finished(log_rows()).size(), 1u);
 }
 
 }  // namespace
