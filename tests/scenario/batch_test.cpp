@@ -233,6 +233,25 @@ TEST(BatchLine, CountsAProgrammingWhileItsResultIsShown) {
     }
 }
 
+// Claims another run left unfinished hold their capcodes: the line counts them while any are.
+TEST(BatchLine, CountsTheUnfinishedClaims) {
+    Shop shop;
+    const auto line = [&] {
+        draw_batch_line(shop.s.sys);
+        return shop.s.row_text(25);
+    };
+    EXPECT_EQ(line().find(" held"), std::string::npos) << line();
+    for (const std::uint32_t capcode1 : {5000u, 5001u}) {
+        State st(0x7095);
+        capcode_set(st.old_12, 1, capcode1);
+        ClaimRequest request;
+        request.by = {"another station", "sim:pager.bin"};
+        request.st = &st;
+        ASSERT_TRUE(std::holds_alternative<Claim>(shop.s.records.claim(request)));
+    }
+    EXPECT_NE(line().find(" 2 held"), std::string::npos) << line();
+}
+
 TEST(BatchLine, ShowsTheTallyTheLastProgrammingAndTheNextCapcode) {
     Shop shop;
     Scenario& s = shop.s;
