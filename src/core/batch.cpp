@@ -120,6 +120,14 @@ std::optional<BatchTake> Batch::take(State& st) {
             return taken;
         }
     }
+    // The screen's first programming with capcode 2 stepping takes up the group of eight where
+    // the store says it started, as the shell's stepping does from its image.
+    if (!stepping() && st.flagm == 0 && !group_read_) {
+        group_read_ = true;
+        const std::uint32_t c2 = capcode_get(st.old_12, 2);
+        if (const auto start = store_->group_start(c2))
+            st.m1 = static_cast<std::int16_t>(c2 - *start);
+    }
     auto taken = first_free(st);
     if (taken) taken->group = group_of(st);
     if (!taken || taken->row == 0) return taken;

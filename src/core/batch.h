@@ -140,6 +140,7 @@ private:
     bool first_set_ = false;
     mutable std::uint64_t steps_taken_ = 0;   // the sequence's next place never taken
     std::set<std::uint64_t> steps_returned_;  // places of pagers that failed, to take again
+    bool group_read_ = false;  // the screen's group of eight taken from the store
     bool past_ = false;
     std::optional<std::uint32_t> past_at_;  // the screen's last capcode 1 before the end
     std::optional<BatchResult> last_;

@@ -13,6 +13,7 @@
 #include <stdexcept>
 
 #include "core/agent_file.h"
+#include "core/batch.h"
 #include "core/image_texts.h"
 #include "editor/transfers.h"
 #include "get/lines.h"
@@ -335,6 +336,35 @@ TEST(Records, BackupNamesCountOnAndNeverReplaceAnEarlierOne) {
 
 // A log that is the agent password file under another name takes no line, and the
 // programming is refused as for any log that cannot be written.
+// SPACE with capcode 2 increase on, three pagers, then the program started again from the
+// image file it left (which keeps no place in the group): the group of eight is the one the
+// log says it started in, so the next pagers wrap back to its start.
+TEST(Records, SpaceKeepsItsGroupOfEightAcrossARestart) {
+    Cradle c;
+    c.logged_in();
+    Scenario& s = c.s;
+    capcode_set(s.st.old_12, 1, 1000);
+    capcode_set(s.st.old_12, 2, 4000);
+    s.st.flagc = 0;
+    s.st.flagm = 0;
+    for (int i = 0; i < 3; ++i) c.call(outepr);
+    ASSERT_EQ(capcode_get(s.st.old_12, 2), 4003u);
+    // The restart: the records and batch anew, the image as F5 loads it.
+    s.st.m1 = 0;
+    FileRecords records;
+    Batch batch({}, false, &records);
+    s.sys.records = &records;
+    s.sys.batch = &batch;
+    for (int i = 0; i < 6; ++i) c.call(outepr);
+    std::vector<std::uint32_t> got;
+    for (const LogRow& row : finished(log_rows()))
+        if (row[col::outcome] == "complete")
+            got.push_back(static_cast<std::uint32_t>(std::stoul(row[col::capcode(2)])));
+    const std::vector<std::uint32_t> group = {4000, 4001, 4002, 4003, 4004,
+                                              4005, 4006, 4007, 4000};
+    EXPECT_EQ(got, group);
+}
+
 TEST(Records, TheAgentPasswordFileIsNeverTheLog) {
     Cradle c;
     c.logged_in();
@@ -397,13 +427,6 @@ void refused_programming(Cradle& c, std::string_view message, const std::functio
 void make_folder_read_only(const fs::path& folder) {
     ::chmod(folder.c_str(), 0555);
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) std::_Exit(2);
-}
-
-// A full disk: no file may grow past limit bytes, and a write past it fails.
-void limit_file_size(rlim_t limit) {
-    if (std::signal(SIGXFSZ, SIG_IGN) == SIG_ERR) std::_Exit(2);
-    const rlimit r{limit, limit};
-    if (::setrlimit(RLIMIT_FSIZE, &r) != 0) std::_Exit(2);
 }
 
 // The log file made by a read, so that only the backup remains to be refused.
