@@ -509,6 +509,49 @@ TEST(ShellProgram, SteppingPastTheLastCapcodeEndsTheBatch) {
     EXPECT_EQ(capcode1_of_file("image.bin"), 2097151u);
 }
 
+// The log's lines of one programming, by length: its started line and its outcome line.
+std::pair<std::size_t, std::size_t> line_lengths() {
+    const auto bytes = read_bytes("qtprog-log.csv");
+    const std::string text(bytes.begin(), bytes.end());
+    const std::size_t outcome = text.rfind("\r\n", text.size() - 3) + 2;
+    const std::size_t started = text.rfind("\r\n", outcome - 3) + 2;
+    return {outcome - started, text.size() - outcome};
+}
+
+// A full disk after the started line: the pager is written but its outcome line is lost. The
+// run ends failed and the watch with it; the claim stays unfinished, so the next run writes
+// that capcode into no other pager.
+TEST(ShellProgramDeathTest, AnOutcomeLineLostEndsTheWatchAndLeavesTheClaimHeld) {
+    Shop shop;
+    ASSERT_EQ(run(program_command, {"--cradle", "sim:pager.bin", "--step", "1", "image.bin"})
+                  .status,
+              0);
+    const auto [started, outcome] = line_lengths();
+    const std::uint64_t room = fs::file_size("qtprog-log.csv") + started + outcome / 2;
+    EXPECT_EXIT(
+        {
+            limit_file_size(room);
+            Watchdog watchdog(seconds(60));
+            const Ran ran = run(program_command, {"--cradle", "sim:pager.bin", "--watch",
+                                                  "--step", "1", "image.bin"});
+            const bool said = ran.out == "1001 complete backups/2\n" &&
+                              ran.err.find("cannot take this transfer's line") != std::string::npos;
+            std::_Exit(watchdog.fired() ? 4 : ran.status == 1 && said ? 0 : 3);
+        },
+        ::testing::ExitedWithCode(0), "");
+    const auto rows = log_rows();
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[2][col::outcome], "started");
+    EXPECT_EQ(rows[2][col::capcode(1)], "1001");
+
+    write_pager("pager.bin", pager_with_code(0));  // another pager in the cradle
+    const auto pager_before = read_bytes("pager.bin");
+    const Ran next = run(program_command, {"--cradle", "sim:pager.bin", "--step", "1", "image.bin"});
+    EXPECT_EQ(next.status, 1);
+    EXPECT_NE(next.out.find("1001 held by an unfinished claim"), std::string::npos) << next.out;
+    EXPECT_EQ(read_bytes("pager.bin"), pager_before);
+}
+
 TEST(ShellProgram, ALogThatTakesNoLineRefusesThePagerAndEndsTheWatch) {
     Shop shop;
     fs::create_directory("qtprog-log.csv");  // no file can be the log

@@ -32,6 +32,9 @@ private:
 };
 
 std::vector<std::uint8_t> read_bytes(const std::filesystem::path& file);
+// A full disk, for a child process: no file may grow past limit bytes, and a write past it
+// fails (SIGXFSZ ignored). The child ends with status 2 where the limit cannot be set.
+void limit_file_size(std::uint64_t limit);
 void write_bytes(const std::filesystem::path& file, const std::vector<std::uint8_t>& bytes);
 
 // The agent password file used unless a test writes its own: PASSWORD2 12 34 56 and
