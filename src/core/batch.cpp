@@ -190,7 +190,10 @@ bool Batch::done(const BatchTake& taken, Outcome outcome, bool written, std::tim
     if (!taken.claim && outcome == Outcome::complete) done_here_.insert(taken.capcode1);
     rows_in_hand_.erase(taken.row);
     // A claim lost to another cradle holds its place for nobody here: it is not taken again.
-    if (outcome != Outcome::complete && outcome != Outcome::held && stepping() && !has_list())
+    // This cradle's own left claim, refused as held, keeps its place: once released, it is the
+    // next pager's, and an image file saved now goes on from it, not past it.
+    const bool place_kept = outcome != Outcome::held || taken.take_over;
+    if (outcome != Outcome::complete && place_kept && stepping() && !has_list())
         steps_returned_.insert(taken.step);
     last_ = BatchResult{taken.capcode1, outcome, when};
     return recorded;
