@@ -39,7 +39,9 @@ void program_the_list() {
     FileRecords records;
     Batch batch(the_list(), false, &records);
     System sys{.st = st, .pf = machine.pf, .records = &records, .batch = &batch};
-    while (batch.next(st)) outepr(sys);
+    // Each pager takes a row, or settles one left by the kill: a list that goes on longer
+    // refuses the same row again and again.
+    for (int pager = 0; pager < 2 * rows && batch.next(st); ++pager) outepr(sys);
 }
 
 std::vector<std::uint32_t> complete_capcodes() {
@@ -61,11 +63,18 @@ TEST(ListResume, KilledInTheMiddleAndTakenUpAgainEveryRowGoesOutOnce) {
             return 0;
         });
         ASSERT_TRUE(child.started());
-        while (complete_capcodes().size() < kill_after)
+        // Until the kill is due, or the child ended by itself, or the deadline passed.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        bool ended = false;
+        while (!ended && complete_capcodes().size() < kill_after &&
+               std::chrono::steady_clock::now() < deadline) {
             std::this_thread::sleep_for(std::chrono::microseconds(200 + random() % 2000));
-        child.kill(SIGKILL);
+            ended = child.ended();
+        }
+        if (!ended) child.kill(SIGKILL);
         const int status = child.wait();
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the list ran out before the kill";
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the child ended before the kill, status " << status;
+        ASSERT_GE(complete_capcodes().size(), kill_after) << "no end before the deadline";
 
         program_the_list();  // the restart
         std::vector<std::uint32_t> expected;
