@@ -4,7 +4,6 @@
 // goes out complete once. Where a kill leaves a claim unfinished the test answers as the
 // operator would: the screen's question with ENTER, the shell's refusal with release.
 #include <gtest/gtest.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +21,7 @@
 #include "files/records.h"
 #include "editor/transfers.h"
 #include "platform/stop_request.h"
+#include "support/child.h"
 #include "support/cradle_slot.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
@@ -101,32 +101,6 @@ void release_if_held(const Said& said) {
     std::_Exit(0);
 }
 
-// Ends a child the test forked, whatever ends the test.
-struct Child {
-    pid_t pid = -1;
-    explicit Child(void (*run)()) : pid(::fork()) {
-        if (pid != 0) return;
-        // A test killed itself (a ctest timeout) leaves no child running on.
-        if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0) std::_Exit(3);
-        run();
-    }
-    ~Child() {
-        if (pid > 0) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, nullptr, 0);
-        }
-    }
-    // Whether it ended with status 0 by itself.
-    bool ended() {
-        int status = 0;
-        if (::waitpid(pid, &status, WNOHANG) != pid) return false;
-        pid = -1;
-        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    }
-    Child(const Child&) = delete;
-    Child& operator=(const Child&) = delete;
-};
-
 // Starts each run, kills one at random now and then and starts it again, until each has ended
 // by itself; the kills made.
 int killed_at_random(void (*const (&runs)[2])(), std::mt19937& random) {
@@ -137,15 +111,20 @@ int killed_at_random(void (*const (&runs)[2])(), std::mt19937& random) {
     while (!(done[0] && done[1])) {
         for (int i = 0; i < 2; ++i) {
             if (done[i]) continue;
-            if (!children[i]) children[i] = std::make_unique<Child>(runs[i]);
-            if (children[i]->pid < 0) children[i].reset();
+            if (!children[i])
+                children[i] = std::make_unique<Child>([run = runs[i]] {
+                    run();
+                    return 0;
+                });
+            if (!children[i]->started()) children[i].reset();
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(5 + random() % 40));
         for (int i = 0; i < 2; ++i) {
             if (!children[i]) continue;
             if (children[i]->ended()) {
-                done[i] = true;
-                children[i].reset();
+                const int status = children[i]->wait();
+                done[i] = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+                children[i].reset();  // a failed run starts again
             } else if (random() % 3 == 0) {
                 children[i].reset();  // SIGKILL, and a restart next round
                 ++kills;
