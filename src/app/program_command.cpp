@@ -182,7 +182,9 @@ public:
     void result(Operation op, Outcome outcome, const std::optional<std::string>& fault) override {
         shown_.result(op, outcome, fault);
     }
-    void record_lost() override { shown_.record_lost(); }
+    void record_lost(const std::optional<std::string>& store_fault) override {
+        shown_.record_lost(store_fault);
+    }
     bool program_again(std::uint32_t capcode1, const Programmed& earlier) override {
         return shown_.program_again(capcode1, earlier);
     }

@@ -99,11 +99,14 @@ void ShellView::result(Operation, Outcome, const std::optional<std::string>& fau
     if (fault) report_.trouble(cradle_, *fault);
 }
 
-void ShellView::record_lost() {
+// The pool's own reason went to stderr as it happened.
+void ShellView::record_lost(const std::optional<std::string>& store_fault) {
     lost_ = true;
-    report_.trouble(cradle_,
-                    "the transfer log cannot take this transfer's line; make qtprog-log.csv a "
-                    "writable file");
+    report_.trouble(cradle_, store_fault ? "the pool did not take this transfer's outcome, so its "
+                                           "row stays held: look at the pager, then 'qtprog pool "
+                                           "release ROW' frees it"
+                                         : "the transfer log cannot take this transfer's line; "
+                                           "make qtprog-log.csv a writable file");
 }
 
 // A programming is a pager's line on stdout; reads and verifies answer in their own way.

@@ -21,7 +21,7 @@ public:
     Progress pass(Pass pass) override;
     void refused(Refusal why, const std::optional<std::string>& fault) override;
     void result(Operation op, Outcome outcome, const std::optional<std::string>& fault) override;
-    void record_lost() override;
+    void record_lost(const std::optional<std::string>& store_fault) override;
     bool program_again(std::uint32_t capcode1, const Programmed& earlier) override;
     bool take_over(const Unfinished& claim) override;
     void stepped(std::uint32_t) override {}

@@ -132,6 +132,10 @@ public:
     // The sequence state a restart must find: where the group of eight that holds this capcode
     // 2 starts, as the latest claim that named a group left it. None when no claim did.
     virtual std::optional<std::uint32_t> group_start(std::uint32_t capcode2) = 0;
+
+    // Why the last call that failed did, for the transfer to say (a server's reason), once;
+    // none where the store has nothing to add to what the log's own failure says.
+    virtual std::optional<std::string> take_fault() { return std::nullopt; }
 };
 
 }  // namespace qt

@@ -52,8 +52,9 @@ public:
     virtual void refused(Refusal why, const std::optional<std::string>& fault) = 0;
     // The end of a verify or of a programming's passes, recorded already.
     virtual void result(Operation op, Outcome outcome, const std::optional<std::string>& fault) = 0;
-    // The transfer's record line could not be written; told before its end.
-    virtual void record_lost() = 0;
+    // The transfer's record could not be written, told before its end: the log's line, or the
+    // store's record of the outcome where `store_fault` says why.
+    virtual void record_lost(const std::optional<std::string>& store_fault) = 0;
     // Capcode 1 of the working image went out complete before: program it again?
     virtual bool program_again(std::uint32_t capcode1, const Programmed& earlier) = 0;
     // An unfinished claim of this cradle from an earlier run, which the pager in the cradle

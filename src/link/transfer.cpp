@@ -33,7 +33,7 @@ Outcome compared(TransferContext& cx, const PassEnd& end) {
 }
 
 void record(TransferView& view, TransferRecord& rec, Outcome outcome) {
-    if (!rec.write(outcome)) view.record_lost();
+    if (!rec.write(outcome)) view.record_lost(rec.store_fault());
 }
 
 // What a failed transfer tells besides its outcome: the port's fault, or why no pager can be
@@ -82,7 +82,7 @@ std::optional<Outcome> guard(TransferContext& cx, TransferView& view, TransferRe
     const auto earlier = cx.batch->earlier(cx.st, capcode1);
     if (!earlier) return std::nullopt;
     if (view.program_again(capcode1, *earlier)) {
-        if (!rec.note(Outcome::duplicate_confirmed)) view.record_lost();
+        if (!rec.note(Outcome::duplicate_confirmed)) view.record_lost(rec.store_fault());
         again = true;
         return std::nullopt;
     }
@@ -107,7 +107,7 @@ std::optional<Outcome> left_over(TransferContext& cx, TransferView& view, Transf
     if (checked != Outcome::complete) return checked;
     rec.took(*cx.batch->take_over(claim, cx.st));
     if (differing_bytes(working_image(cx), read_buffer(cx)) == 0) {
-        if (!rec.settled(claim)) view.record_lost();
+        if (!rec.settled(claim)) view.record_lost(rec.store_fault());
         view.result(Operation::program, Outcome::complete, std::nullopt);
         return Outcome::complete;
     }

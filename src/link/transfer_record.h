@@ -67,6 +67,10 @@ public:
     bool write(Outcome outcome) { return end(outcome, true); }
     // A line on the way that does not end the transfer.
     bool note(Outcome outcome) { return line(outcome); }
+    // After a record that could not be written: why the batch's store failed, if it says.
+    std::optional<std::string> store_fault() const {
+        return cx_.batch != nullptr ? cx_.batch->store().take_fault() : std::nullopt;
+    }
     // Before the write pass. A log that takes no line refuses the programming without one; a
     // backup that could not be kept refuses it with its own.
     std::optional<RecordFault> keep_backup() {

@@ -2,6 +2,7 @@
 #include "pool/pool_store.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/image_texts.h"
 #include "pool/schema.h"
@@ -108,10 +109,20 @@ auto PoolStore::on_connection(Body&& body) {
                 const std::lock_guard lock(idle_mutex_);
                 idle_.push_back(std::move(c));
             }
-            if (say_) say_("pool: " + std::string(e.what()));
+            const std::string said = "pool: " + std::string(e.what());
+            {
+                const std::lock_guard lock(fault_mutex_);
+                fault_ = said;
+            }
+            if (say_) say_(said);
             throw;
         }
     }
+}
+
+std::optional<std::string> PoolStore::take_fault() {
+    const std::lock_guard lock(fault_mutex_);
+    return std::exchange(fault_, std::nullopt);
 }
 
 std::vector<ListRow> PoolStore::list() {

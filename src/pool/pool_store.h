@@ -42,6 +42,8 @@ public:
     void count(Outcome outcome, bool written) override { local_.count(outcome, written); }
     BatchTally tally() const override { return local_.tally(); }
     std::optional<std::uint32_t> group_start(std::uint32_t capcode2) override;
+    // The last fault said, for a transfer whose outcome it kept from the pool.
+    std::optional<std::string> take_fault() override;
 
 private:
     class Lease;
@@ -54,6 +56,8 @@ private:
     std::string conninfo_;
     BatchStore& local_;
     Say say_;
+    std::mutex fault_mutex_;
+    std::optional<std::string> fault_;
     std::mutex idle_mutex_;
     std::vector<std::unique_ptr<pg::Connection>> idle_;  // one per cradle at most
     std::mutex list_mutex_;

@@ -106,7 +106,10 @@ public:
                           fault);
     }
 
-    void record_lost() override { refusal(tx::record_failure, std::nullopt); }
+    // The store's reason, where it gives one, on the row below.
+    void record_lost(const std::optional<std::string>& store_fault) override {
+        refusal(store_fault ? tx::pool_failure : tx::record_failure, store_fault);
+    }
 
     // The error tone calls the operator; ENTER alone goes on.
     bool program_again(std::uint32_t capcode1, const Programmed& earlier) override {

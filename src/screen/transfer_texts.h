@@ -24,6 +24,7 @@ inline constexpr std::string_view program_complete = "Program data is complete  
 inline constexpr std::string_view backup_failure = "Backup file failure , pager not programmed  !";
 inline constexpr std::string_view log_failure = "Log file failure , pager not programmed  !";
 inline constexpr std::string_view record_failure = "Log file failure , transfer not recorded  !";
+inline constexpr std::string_view pool_failure = "Pool failure , transfer not recorded  !";
 // A batch: every capcode of the list is out, or the operator kept a capcode from going twice.
 inline constexpr std::string_view list_done = "Capcode list is done , pager not programmed  !";
 inline constexpr std::string_view duplicate_cancelled =

@@ -21,6 +21,7 @@
 #include "screen/settings_screen.h"
 #include "sim/pager.h"
 #include "support/cradle_slot.h"
+#include "support/memory_store.h"
 #include "support/record_log.h"
 #include "support/scenario.h"
 
@@ -363,6 +364,34 @@ TEST(Records, SpaceKeepsItsGroupOfEightAcrossARestart) {
     const std::vector<std::uint32_t> group = {4000, 4001, 4002, 4003, 4004,
                                               4005, 4006, 4007, 4000};
     EXPECT_EQ(got, group);
+}
+
+// An outcome the batch's store cannot take is said on the message row, with the store's reason
+// when it gives one, and the log's own failure as before when it gives none.
+TEST(Records, AnOutcomeTheStoreCannotTakeIsSaidWithItsReason) {
+    struct Case {
+        std::optional<std::string> fault;
+        std::string_view message;
+    };
+    for (const Case& k : {Case{"pool: server closed the connection unexpectedly",
+                               "Pool failure , transfer not recorded  !"},
+                          Case{std::nullopt, "Log file failure , transfer not recorded  !"}}) {
+        SCOPED_TRACE(std::string(k.message));
+        Cradle c;
+        MemoryStore store;
+        store.fail_finish = true;
+        store.fault = k.fault;
+        Batch batch({}, false, &store);
+        c.s.sys.batch = &batch;
+        c.s.login().keys.add(key::f1).add(key::space);  // stepping: a claim for each pager
+        EXPECT_EQ(c.s.run(), -1);
+        const std::string screen = c.s.screen();
+        EXPECT_NE(screen.find(k.message), std::string::npos) << screen;
+        if (k.fault) {
+            EXPECT_NE(screen.find(*k.fault), std::string::npos) << screen;
+        }
+        EXPECT_FALSE(store.fault);  // taken by the transfer that said it
+    }
 }
 
 TEST(Records, TheAgentPasswordFileIsNeverTheLog) {

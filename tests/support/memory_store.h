@@ -5,6 +5,7 @@
 
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "core/batch_store.h"
 
@@ -22,6 +23,7 @@ public:
     }
     bool finish(const Claim& claim, Outcome outcome, const State&, const RecordNotes&) override {
         const std::lock_guard lock(mutex_);
+        if (fail_finish) return false;
         open_.erase(claim.id);
         finished.emplace_back(claim.capcode1, outcome);
         return true;
@@ -36,8 +38,11 @@ public:
     void count(Outcome, bool) override {}
     BatchTally tally() const override { return {}; }
     std::optional<std::uint32_t> group_start(std::uint32_t) override { return std::nullopt; }
+    std::optional<std::string> take_fault() override { return std::exchange(fault, std::nullopt); }
 
     std::optional<ClaimRefusal> refuse;
+    bool fail_finish = false;         // an outcome the store cannot take ...
+    std::optional<std::string> fault;  // ... and why, as a server would say
     std::vector<std::pair<std::uint32_t, Outcome>> finished;
 
 private:

@@ -276,7 +276,7 @@ struct Ends final : TransferView {
     Progress pass(Pass) override { return {}; }
     void refused(Refusal, const std::optional<std::string>&) override { ++refusals; }
     void result(Operation, Outcome, const std::optional<std::string>&) override {}
-    void record_lost() override {}
+    void record_lost(const std::optional<std::string>&) override {}
     bool program_again(std::uint32_t, const Programmed&) override { return false; }
     bool take_over(const Unfinished&) override { return false; }
     void stepped(std::uint32_t) override {}
