@@ -12,6 +12,7 @@
 #include "app/pool_texts.h"
 #include "app/shell.h"
 #include "app/station.h"
+#include "core/shown_text.h"
 #include "get/lines.h"
 #include "pool/admin.h"
 #include "pool/pg.h"
@@ -132,17 +133,18 @@ int import(const PoolArgs& a, pg::Connection& c, Shell& shell) {
         a.o.list.empty() ? std::filesystem::path(file).filename().string() : a.o.list;
     const auto done = pool::import_list(c, list, file, std::get<std::vector<ListRow>>(rows));
     if (const auto* clash = std::get_if<pool::Clash>(&done); clash && clash->line == 0) {
-        shell.err << "qtprog pool import: a list named " << list
+        shell.err << "qtprog pool import: a list named " << shown_text(list)
                   << " is in the pool already: nothing imported\n";
         return 1;
     }
     if (const auto* clash = std::get_if<pool::Clash>(&done)) {
-        shell.err << "qtprog pool import: " << file << ":" << clash->line << ": capcode 1 "
-                  << clash->capcode1 << " is in the pool already (" << clash->where
+        shell.err << "qtprog pool import: " << shown_text(file) << ":" << clash->line
+                  << ": capcode 1 " << clash->capcode1 << " is in the pool already ("
+                  << shown_text(clash->where)
                   << "): nothing imported\n";
         return 1;
     }
-    shell.out << std::get<int>(done) << " rows imported as list " << list << "\n";
+    shell.out << std::get<int>(done) << " rows imported as list " << shown_text(list) << "\n";
     return 0;
 }
 
@@ -173,7 +175,7 @@ int run(const PoolArgs& a, pg::Connection& c, Shell& shell) {
     for (const std::string& word : a.o.files) {
         const auto row = row_number(word);
         if (!row) {
-            shell.err << "qtprog pool release: no such row: " << word << "\n";
+            shell.err << "qtprog pool release: no such row: " << shown_text(word) << "\n";
             status = 1;
             continue;
         }

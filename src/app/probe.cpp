@@ -93,7 +93,7 @@ void list_adapters(Shell& shell) {
         if (one.refused)
             shell.err << "ftdi " << one.where << ": " << *one.refused << "\n";
         else
-            shell.out << "ftdi " << one.where << " (" << one.chip << "): this user may open it\n";
+            shell.out << "ftdi " << one.where << " (" << shown_text(one.chip) << "): this user may open it\n";
     }
 }
 
@@ -104,7 +104,7 @@ void list_gpio(Shell& shell) {
         if (one.refused)
             shell.err << *one.refused << "\n";
         else
-            shell.out << one.path << " (" << one.chip << "): this user may open it\n";
+            shell.out << one.path << " (" << shown_text(one.chip) << "): this user may open it\n";
     }
 }
 

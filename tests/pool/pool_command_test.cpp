@@ -82,6 +82,15 @@ TEST_F(PoolCommand, ImportTakesAFileWholeOrNotAtAll) {
     EXPECT_EQ(same_name.status, 1);
     EXPECT_EQ(same_name.err, "qtprog pool import: a list named a.csv is in the pool already: "
                              "nothing imported\n");
+
+    // A list's name is outside text: what it holds is shown, nothing of it reaches the terminal.
+    write("e.csv", "1900\n");
+    const Ran odd = pool({"import", "--list", "box\x1b[2J", "e.csv"});
+    EXPECT_EQ(odd.out, "1 rows imported as list box\\x1B[2J\n");
+    write("f.csv", "1900\n");
+    const Ran odd_clash = pool({"import", "f.csv"});
+    EXPECT_EQ(odd_clash.err, "qtprog pool import: f.csv:1: capcode 1 1900 is in the pool already "
+                             "(list box\\x1B[2J, row 3): nothing imported\n");
 }
 
 // A row held by a station that went away: the tally shows it, release frees it and keeps who
