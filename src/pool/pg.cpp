@@ -3,8 +3,12 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdlib>
+#include <random>
+#include <thread>
 
 namespace qt::pg {
 
@@ -83,6 +87,14 @@ Result Connection::exec(Sql sql, const std::vector<Param>& params) {
     const ExecStatusType status = result != nullptr ? PQresultStatus(result) : PGRES_FATAL_ERROR;
     if (status != PGRES_COMMAND_OK && status != PGRES_TUPLES_OK) fail(result);
     return Result(result);
+}
+
+void pause_before_retry(int attempt) {
+    constexpr long long cap_us = 100'000;
+    const long long bound_us = std::min(cap_us, 1000LL << std::min(attempt, 7));
+    thread_local std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<long long> pick(bound_us / 4, bound_us);
+    std::this_thread::sleep_for(std::chrono::microseconds(pick(random)));
 }
 
 std::optional<std::string> password_in(const std::string& conninfo) {

@@ -79,11 +79,16 @@ private:
     bool broken_ = false;  // an error said the connection is gone before libpq's status did
 };
 
+// Sleeps before the next attempt of a transaction the server aborted: a time drawn at random
+// up to a bound that doubles with each attempt, so the transactions that crossed do not meet
+// again in step (retried at once, the same few kept aborting one another under contention).
+void pause_before_retry(int attempt);
+
 // Runs `body` in one transaction, again while the server asks it to (a serialization failure,
-// a deadlock); its error otherwise.
+// a deadlock), each time after a pause; its error otherwise, or when the attempts run out.
 template <typename Body>
 auto transaction(Connection& c, Body&& body) {
-    constexpr int attempts = 20;
+    constexpr int attempts = 30;
     for (int attempt = 1;; ++attempt) {
         try {
             c.exec("BEGIN");
@@ -99,6 +104,7 @@ auto transaction(Connection& c, Body&& body) {
             }
             if (!e.retry() || attempt == attempts) throw;
         }
+        pause_before_retry(attempt);
     }
 }
 

@@ -3,6 +3,7 @@
 // stations, and the faults a network and a server give.
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <numeric>
 #include <thread>
 
@@ -52,7 +53,11 @@ struct Pool {
 
 struct Station {
     Station(const std::string& conninfo, std::string station)
-        : store(conninfo, local, [this](const std::string& line) { said.push_back(line); }),
+        : store(conninfo, local,
+                [this](const std::string& line) {
+                    const std::lock_guard lock(said_mutex);
+                    said.push_back(line);
+                }),
           name(std::move(station)) {}
     std::variant<Claim, ClaimRefusal> claim(std::uint32_t capcode1, const std::string& cradle = "1",
                                             bool take_over = false) {
@@ -63,7 +68,15 @@ struct Station {
         request.take_over = take_over;
         return store.claim(request);
     }
+    // What the store said, one line each; cradles may say at once.
+    std::string told() {
+        const std::lock_guard lock(said_mutex);
+        std::string all;
+        for (const std::string& line : said) all += line + "\n";
+        return all;
+    }
     MemoryStore local;
+    std::mutex said_mutex;
     std::vector<std::string> said;
     PoolStore store;
     std::string name;
@@ -246,18 +259,22 @@ TEST(PoolClaims, CradlesRacingTakeEachRowOnce) {
                 if (!n) return;
                 const auto got = s.claim(capcodes[*n], std::to_string(k));
                 if (const auto* c = std::get_if<Claim>(&got)) {
-                    ASSERT_TRUE(s.store.finish(*c, Outcome::complete, image_with(c->capcode1), {}));
+                    ASSERT_TRUE(s.store.finish(*c, Outcome::complete, image_with(c->capcode1), {}))
+                        << "the store said:\n"
+                        << s.told();
                     const std::lock_guard lock(mutex);
                     won.push_back(c->capcode1);
                 } else {
-                    ASSERT_NE(std::get<ClaimRefusal>(got), ClaimRefusal::fault);
+                    ASSERT_NE(std::get<ClaimRefusal>(got), ClaimRefusal::fault)
+                        << "the store said:\n"
+                        << s.told();
                 }
             }
         });
     for (auto& t : cradles) t.join();
     std::sort(won.begin(), won.end());
     EXPECT_EQ(won, capcodes);
-    EXPECT_TRUE(a.said.empty() && b.said.empty());
+    EXPECT_EQ(a.told() + b.told(), "");
     EXPECT_EQ(pool.one("SELECT count(*) FROM qtprog.rows WHERE state = 'complete'"), "100");
 }
 
