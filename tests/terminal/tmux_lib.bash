@@ -44,11 +44,33 @@ fail() {
 servers=0
 new_server() { socket="qtprog-test-$$-$((servers += 1))"; }
 
+# A pane that stays when its command ends: set in the server's own start file, so it holds
+# before the command runs, however soon that ends.
+remain_conf="$TMUX_TMPDIR/remain.conf"
+echo 'set-option -g remain-on-exit on' >"$remain_conf"
+
+# A detached session on a new server of its own: the start file, then new-session's
+# arguments. A loaded machine can fail a start (a fork refused, the server gone as the client
+# connects): tried again on a fresh server, 20 times over about 10 s, then failed with what
+# tmux said.
+open_server() {
+    local conf=$1 said=""
+    shift
+    for _ in $(seq 20); do
+        new_server
+        if said=$(tmux -L "$socket" -f "$conf" new-session -d -c "$work" "$@" 2>&1) &&
+            tmux -L "$socket" has-session 2>/dev/null; then
+            return 0
+        fi
+        tmux -L "$socket" kill-server 2>/dev/null
+        sleep 0.5
+    done
+    fail "tmux cannot start a server in 20 tries; it said: ${said:-nothing}"
+}
+
 # Runs a bash command line in an 80x25 pane; the pane stays when the command ends.
 start_pane() {
-    new_server
-    tmux -L "$socket" -f /dev/null new-session -d -x 80 -y 25 -c "$work" "bash --norc -c '$1'" \; \
-        set-option -g remain-on-exit on || fail "tmux cannot start"
+    open_server "$remain_conf" -x 80 -y 25 "bash --norc -c '$1'"
 }
 
 # An interactive shell in a pane of pane_cols x pane_rows, its prompt "ready$ ", given a
@@ -56,9 +78,7 @@ start_pane() {
 pane_cols=80
 pane_rows=25
 start_shell_with() {
-    new_server
-    tmux -L "$socket" -f /dev/null new-session -d -x "$pane_cols" -y "$pane_rows" -c "$work" \
-        "env PS1='ready\$ ' bash --norc --noprofile -i" || fail "tmux cannot start"
+    open_server /dev/null -x "$pane_cols" -y "$pane_rows" "env PS1='ready\$ ' bash --norc --noprofile -i"
     wait_for_text 'ready$'
     tmux -L "$socket" send-keys -l "$1"
     tmux -L "$socket" send-keys Enter
