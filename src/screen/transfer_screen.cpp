@@ -170,7 +170,10 @@ private:
     static std::string in_row(std::string_view field, std::size_t rest) {
         const std::size_t room = wide - question_indent - rest;
         std::string shown = shown_text(field);
-        if (shown.size() > room) shown = shown.substr(0, room - 3) + "...";
+        if (shown.size() > room) {
+            shown.resize(room - 3);
+            shown += "...";
+        }
         return shown;
     }
 

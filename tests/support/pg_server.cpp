@@ -136,8 +136,7 @@ std::string random_password() {
 
 }  // namespace
 
-PgServer::PgServer(bool tcp) : tcp_(tcp) {
-    bin_ = *server_bin();
+PgServer::PgServer(bool tcp) : bin_(*server_bin()), tcp_(tcp) {
     char name[] = "/tmp/qtprog-pg-XXXXXX";
     if (::mkdtemp(name) == nullptr) throw std::runtime_error("no temporary folder");
     folder_ = name;
